@@ -1,0 +1,188 @@
+#pragma once
+// One world: clocks, objects, scenes, routines, timed calls and the log. Fronts
+// drive it one Step() per frame. One engine exists at a time; game code reaches
+// it through the static facades (Time, Log) or Engine::Current().
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+struct EngineConfig {
+  double fixedStep = 1.0 / 60.0;  // seconds a Step() advances by default
+};
+
+// The frame steps that engine modules (input, animation, drawing) hook into.
+enum class FrameHook { Input, Animation, Draw, EndOfFrame, Count };
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* TryCurrent() { return current_; }
+  static Engine& Current();
+
+  // Runs one frame of the fixed step, or of dt seconds.
+  void Step() { Step(config_.fixedStep); }
+  void Step(double dt);
+  int64_t FrameCount() const { return time_.frameCount; }
+  TimeState& GetTime() { return time_; }
+
+  // Objects.
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr, bool active = true);
+  // Out of its parent and absent at once; memory is reclaimed at the end of the frame.
+  void Destroy(Object& object);
+  void Destroy(Ref<Object> object) {
+    if (object) Destroy(*object);
+  }
+  // Also frees the memory at once when no frame is running.
+  void DestroyNow(Object& object);
+  // Keeps the object's root across scene loads.
+  void KeepAcrossLoads(SceneObject& object);
+  bool IsKeptAcrossLoads(const SceneObject& object) const;
+
+  // Lookups over active objects, in hierarchy order.
+  SceneObject* Find(std::string_view name) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindComponent() const;
+  template <class T>
+  void FindComponents(std::vector<T*>& out) const;
+  // Root objects in a stable order (active ones only unless asked).
+  std::vector<SceneObject*> RootObjects(bool includeInactive = false) const;
+  // Every live scene object (for debugging pages), in hierarchy order.
+  void ForEachSceneObject(const std::function<void(SceneObject&)>& fn) const;
+
+  // Scenes. Loading destroys the objects that are not kept, builds the new
+  // scene, then wakes its active objects one by one.
+  using SceneBuilder = std::function<void(Engine&)>;
+  void AddScene(std::string name, SceneBuilder builder);
+  bool LoadScene(std::string_view name);
+  const std::string& SceneName() const { return sceneName_; }
+
+  // The application's pause and quit, from the front.
+  void ApplicationPause(bool paused);
+  void ApplicationQuit();
+
+  void AddFrameHook(FrameHook hook, std::function<void()> fn);
+
+  LogHub& Logs() { return log_; }
+  std::thread::id MainThread() const { return mainThread_; }
+  detail::Scheduler& Routines() { return routines_; }
+
+  // Class-wide state of the game registers a reset here; every engine runs the
+  // resets when it is made and when it goes.
+  static void AddResetHook(std::function<void()> reset);
+
+  // Timed calls (see Behaviour::Invoke).
+  void AddInvoke(Behaviour& target, std::string_view handler, double delay, double period);
+  void CancelInvokes(const Behaviour& target, std::string_view handler, bool all);
+  bool IsInvoking(const Behaviour& target, std::string_view handler) const;
+
+ private:
+  friend class SceneObject;
+  friend class Behaviour;
+  friend class Transform;
+
+  struct Invocation {
+    Ref<Behaviour> target;
+    const Behaviour* key;
+    std::string handler;
+    double due;
+    double period;  // < 0: once
+    bool cancelled = false;
+  };
+
+  static void RunResetHooks();
+
+  void RefreshActivity(SceneObject& object);
+  void SetSubtreeActivity(SceneObject& object, bool active, std::vector<Ref<SceneObject>>& changed);
+  void SyncObject(SceneObject& object);
+  void Sync(Behaviour& behaviour);
+  void DestroyObject(SceneObject& object);
+  void DestroyComponent(Component& component, bool fromObject);
+  void Reclaim();
+  void MergeFrameLists();
+  void RunStarts();
+  template <uint8_t Phase, class Call>
+  void RunPhase(Call call, const char* step);
+  void RunInvokes();
+  void RunHooks(FrameHook hook);
+  void RemoveRoot(SceneObject& object);
+
+  static Engine* current_;
+
+  EngineConfig config_;
+  TimeState time_;
+  detail::FramePhase phase_ = detail::FramePhase::Outside;
+  LogHub log_;
+  std::thread::id mainThread_;
+  detail::Scheduler routines_;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots_;
+  std::vector<std::unique_ptr<Object>> graveyard_;
+
+  // Behaviours that are (or were, until the next merge) active and enabled.
+  std::vector<Behaviour*> frameList_;
+  std::vector<Behaviour*> incoming_;
+  bool frameListDirty_ = false;
+  std::vector<Behaviour*> startQueue_;
+  std::vector<Behaviour*> starting_;
+  uint64_t nextSequence_ = 1;
+
+  std::deque<Invocation> invokes_;  // stable while handlers add more
+  int invokePass_ = 0;
+
+  std::vector<std::function<void()>> hooks_[size_t(FrameHook::Count)];
+  std::unordered_map<std::string, SceneBuilder> scenes_;
+  std::string sceneName_;
+  int loading_ = 0;
+  std::vector<Ref<SceneObject>> pendingLoad_;
+};
+
+// Runs one callback of a behaviour, logging anything it throws with the
+// object's path; the frame goes on.
+template <class Call>
+void Guarded(Behaviour& b, const char* step, Call&& call);
+void LogCallbackException(Object& where, const char* step, const char* what);
+
+template <class Call>
+void Guarded(Behaviour& b, const char* step, Call&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    LogCallbackException(b, step, e.what());
+  } catch (...) {
+    LogCallbackException(b, step, "unknown exception");
+  }
+}
+
+template <class T>
+void Engine::FindComponents(std::vector<T*>& out) const {
+  for (SceneObject* root : roots_) root->GetComponentsInChildren(out, false);
+}
+
+template <class T>
+T* Engine::FindComponent() const {
+  for (SceneObject* root : roots_)
+    if (T* found = root->GetComponentInChildren<T>(false)) return found;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// The engine log. Lines go to the subscribers of the current engine's log, in
+// order; lines written from other threads, or while no engine exists, go to
+// stderr only.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+// The numbers are part of the contract: filters use them as bit positions.
+enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Info = 3, Exception = 4 };
+
+std::string_view LogTypeName(LogType type);
+
+struct LogLine {
+  LogType type = LogType::Info;
+  std::string text;
+  std::string stack;
+  Ref<Object> context;
+};
+
+class Log {
+ public:
+  using Subscriber = std::function<void(const LogLine&)>;
+
+  static void Write(LogType type, std::string_view text, Ref<Object> context = {},
+                    std::string_view stack = {});
+  static void Info(std::string_view text, Ref<Object> context = {}) {
+    Write(LogType::Info, text, context);
+  }
+  static void Warning(std::string_view text, Ref<Object> context = {}) {
+    Write(LogType::Warning, text, context);
+  }
+  static void Error(std::string_view text, Ref<Object> context = {}) {
+    Write(LogType::Error, text, context);
+  }
+  static void Assert(std::string_view text, Ref<Object> context = {}) {
+    Write(LogType::Assert, text, context);
+  }
+  static void Exception(std::string_view text, Ref<Object> context = {},
+                        std::string_view stack = {}) {
+    Write(LogType::Exception, text, context, stack);
+  }
+
+  // Subscribers of the current engine's log; the id unsubscribes.
+  static int Subscribe(Subscriber subscriber);
+  static void Unsubscribe(int id);
+};
+
+// The per-engine half of the log: its subscribers.
+class LogHub {
+ public:
+  int Subscribe(Log::Subscriber subscriber);
+  void Unsubscribe(int id);
+  void Deliver(const LogLine& line);
+
+ private:
+  struct Entry {
+    int id;
+    Log::Subscriber fn;
+  };
+  std::vector<Entry> subscribers_;
+  int nextId_ = 1;
+  int delivering_ = 0;
+  bool removed_ = false;
+};
+
+// Prints a line to stderr the way the headless front shows it.
+void PrintLogLine(const LogLine& line);
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#include "engine/platform/HeadlessFront.h"
+
+namespace engine {
+
+HeadlessFront::HeadlessFront(Engine& engine, bool printLog) : engine_(engine) {
+  if (printLog) subscription_ = engine_.Logs().Subscribe(PrintLogLine);
+}
+
+HeadlessFront::~HeadlessFront() {
+  if (subscription_) engine_.Logs().Unsubscribe(subscription_);
+}
+
+void HeadlessFront::Run(int64_t frames, bool quitAfter) {
+  for (int64_t i = 0; i < frames; ++i) engine_.Step();
+  if (quitAfter) engine_.ApplicationQuit();
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// A fresh engine per test, with every log line captured.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace engine::testing {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() {
+    engine.Logs().Subscribe([this](const LogLine& line) { lines.push_back(line); });
+  }
+
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) engine.Step();
+  }
+
+  // Lines of a type whose text contains the fragment.
+  int CountLines(LogType type, std::string_view fragment = {}) const {
+    int n = 0;
+    for (auto& l : lines)
+      if (l.type == type && l.text.find(fragment) != std::string::npos) ++n;
+    return n;
+  }
+
+  Engine engine;
+  std::vector<LogLine> lines;
+};
+
+}  // namespace engine::testing

@@ -1,0 +1,180 @@
+#include "engine/core/Event.h"
+#include "engine/core/Handlers.h"
+#include "tests/engine/EngineTest.h"
+
+namespace engine::testing {
+namespace {
+
+struct Counter : Behaviour {
+  int calls = 0;
+  Object* lastArg = nullptr;
+  void Tick() { ++calls; }
+  void WithArg(SceneObject& o) { lastArg = &o; }
+};
+ENGINE_HANDLER(Counter, Tick);
+ENGINE_HANDLER(Counter, WithArg);
+
+struct DerivedCounter : Counter {};
+
+TEST_F(EngineTest, RefReadsAbsentOnceDestroyed) {
+  auto& o = engine.CreateObject("o");
+  auto& c = o.AddComponent<Counter>();
+  Ref<SceneObject> ref(o);
+  Ref<Counter> cref(c);
+  Ref<Behaviour> base = cref;
+  EXPECT_TRUE(ref && cref && base);
+  engine.Destroy(o);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(cref);
+  EXPECT_FALSE(base);
+  EXPECT_TRUE(ref == nullptr);
+  engine.Step();  // memory goes; the refs still answer
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(cref.Get(), nullptr);
+}
+
+TEST_F(EngineTest, DestroyDetachesAtOnceAndTakesTheSubtree) {
+  auto& parent = engine.CreateObject("parent");
+  auto& a = engine.CreateObject("a", &parent.GetTransform());
+  engine.CreateObject("b", &a.GetTransform());
+  Ref<Transform> b(parent.GetTransform().Find("a/b"));
+  ASSERT_TRUE(b);
+  engine.Destroy(a);
+  EXPECT_EQ(parent.GetTransform().ChildCount(), 0);
+  EXPECT_FALSE(b);
+  EXPECT_EQ(engine.Find("a"), nullptr);
+}
+
+TEST_F(EngineTest, DestroyNowOutsideAFrameFreesAtOnce) {
+  auto& o = engine.CreateObject("o");
+  o.AddComponent<Counter>();
+  Ref<SceneObject> ref(o);
+  engine.DestroyNow(o);
+  EXPECT_FALSE(ref);
+  engine.Step();
+}
+
+TEST_F(EngineTest, ComponentDestroyLeavesTheObject) {
+  auto& o = engine.CreateObject("o");
+  auto& c = o.AddComponent<Counter>();
+  engine.Destroy(c);
+  EXPECT_EQ(o.GetComponent<Counter>(), nullptr);
+  EXPECT_EQ(o.ComponentCount(), 0u);
+}
+
+TEST_F(EngineTest, LookupsByNamePathTagAndType) {
+  auto& root = engine.CreateObject("UI Root");
+  auto& hidden = engine.CreateObject("Hidden", &root.GetTransform(), false);
+  auto& deep = engine.CreateObject("Deep", &hidden.GetTransform());
+  deep.SetTag("Marker");
+  deep.AddComponent<DerivedCounter>();
+  root.AddComponent<Counter>();
+
+  EXPECT_EQ(root.GetTransform().Find("Hidden/Deep"), &deep.GetTransform());  // inactive included
+  EXPECT_EQ(root.GetTransform().Find("Hidden/None"), nullptr);
+  EXPECT_EQ(root.GetTransform().FindDescendant("Deep"), &deep.GetTransform());
+  EXPECT_EQ(engine.Find("Deep"), nullptr);  // global find: active only
+  EXPECT_EQ(engine.FindWithTag("Marker"), nullptr);
+  hidden.SetActive(true);
+  EXPECT_EQ(engine.Find("Deep"), &deep);
+  EXPECT_EQ(engine.FindWithTag("Marker"), &deep);
+
+  std::vector<Counter*> found;
+  root.GetComponentsInChildren(found);
+  ASSERT_EQ(found.size(), 2u);  // self first, then children; derived classes count
+  EXPECT_EQ(found[0]->Name(), "UI Root");
+  EXPECT_EQ(found[1]->Name(), "Deep");
+  EXPECT_EQ(deep.GetComponentInParent<Counter>()->Name(), "Deep");
+  EXPECT_EQ(engine.FindComponent<DerivedCounter>(), deep.GetComponent<DerivedCounter>());
+  EXPECT_EQ(deep.Path(), "UI Root/Hidden/Deep");
+  EXPECT_EQ(deep.GetComponent<Counter>()->ClassName(), "DerivedCounter");
+}
+
+TEST_F(EngineTest, SiblingOrderIsStable) {
+  auto& p = engine.CreateObject("p");
+  for (const char* n : {"a", "b", "c"}) engine.CreateObject(n, &p.GetTransform());
+  Transform& t = p.GetTransform();
+  t.Child(2).SetSiblingIndex(0);
+  EXPECT_EQ(t.Child(0).Name(), "c");
+  EXPECT_EQ(t.Child(1).Name(), "a");
+  EXPECT_EQ(t.Child(1).SiblingIndex(), 1);
+}
+
+TEST_F(EngineTest, HandlersByNameServeDerivedClassesAndTakeAnArgument) {
+  auto& o = engine.CreateObject("o");
+  auto& c = o.AddComponent<DerivedCounter>();
+  EXPECT_TRUE(o.SendMessage("Tick"));
+  EXPECT_EQ(c.calls, 1);
+  EXPECT_TRUE(CallHandler(c, "WithArg", &o));
+  EXPECT_EQ(c.lastArg, &o);
+  EXPECT_FALSE(CallHandler(c, "Missing"));
+}
+
+TEST_F(EngineTest, InvokeRunsInGameTimeAndRepeatsWhileInactive) {
+  auto& o = engine.CreateObject("o");
+  auto& c = o.AddComponent<Counter>();
+  c.InvokeRepeating("Tick", 1, 1);
+  Steps(59);
+  EXPECT_EQ(c.calls, 0);
+  engine.Step();  // t = 1
+  EXPECT_EQ(c.calls, 1);
+  o.SetActive(false);
+  Steps(60);
+  EXPECT_EQ(c.calls, 2);
+  EXPECT_TRUE(c.IsInvoking("Tick"));
+  c.CancelInvoke("Tick");
+  Steps(60);
+  EXPECT_EQ(c.calls, 2);
+
+  c.Invoke("Tick", 0.5f);
+  Time::SetTimeScale(0);
+  Steps(60);
+  EXPECT_EQ(c.calls, 2);
+  Time::SetTimeScale(1);
+  Steps(30);
+  EXPECT_EQ(c.calls, 3);
+
+  c.Invoke("Nope", 0);
+  engine.Step();
+  EXPECT_EQ(CountLines(LogType::Error, "Nope"), 1);
+}
+
+TEST_F(EngineTest, InvokeEndsWithTheComponent) {
+  auto& c = engine.CreateObject("o").AddComponent<Counter>();
+  c.InvokeRepeating("Tick", 0, 0.1f);
+  engine.Step();
+  engine.Destroy(c);
+  Steps(30);
+  EXPECT_EQ(CountLines(LogType::Error), 0);
+}
+
+TEST_F(EngineTest, EventsCallInOrderAndDropDestroyedOwners) {
+  Event<int> changed;
+  std::vector<int> heard;
+  EXPECT_FALSE(changed.HasSubscribers());
+  auto& owner = engine.CreateObject("listener");
+  int first = changed.Subscribe([&](int v) { heard.push_back(v); });
+  changed.Subscribe([&](int v) { heard.push_back(v * 10); }, Ref<Object>(owner));
+  EXPECT_TRUE(changed.HasSubscribers());
+  changed(1);
+  engine.Destroy(owner);
+  changed(2);
+  changed.Unsubscribe(first);
+  changed(3);
+  EXPECT_EQ(heard, (std::vector<int>{1, 10, 2}));
+  EXPECT_FALSE(changed.HasSubscribers());
+}
+
+TEST_F(EngineTest, LogDeliversInOrderWithContext) {
+  auto& o = engine.CreateObject("ctx");
+  Log::Warning("first", Ref<Object>(o));
+  Log::Info("second");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].type, LogType::Warning);
+  EXPECT_EQ(lines[0].context.Get(), &o);
+  EXPECT_EQ(lines[1].text, "second");
+  EXPECT_EQ(int(LogType::Exception), 4);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -178,3 +178,33 @@ TEST_F(EngineTest, LogDeliversInOrderWithContext) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+int g_resets = 0;
+
+TEST(EngineLifetime, EnginesComeAndGoWithoutLeakingState) {
+  static const bool registered = [] {
+    Engine::AddResetHook([] { ++g_resets; });
+    return true;
+  }();
+  (void)registered;
+  Ref<SceneObject> stale;
+  const int before = g_resets;
+  {
+    Engine first;
+    stale = Ref<SceneObject>(first.CreateObject("o"));
+    EXPECT_TRUE(stale);
+    EXPECT_EQ(Engine::TryCurrent(), &first);
+  }
+  EXPECT_EQ(Engine::TryCurrent(), nullptr);
+  EXPECT_FALSE(stale);  // the engine is gone; the ref still answers
+  Engine second;
+  EXPECT_FALSE(stale);
+  EXPECT_EQ(second.RootObjects(true).size(), 0u);
+  EXPECT_EQ(g_resets - before, 3);  // made, gone, made
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -396,6 +396,19 @@ void Engine::ForEachSceneObject(const std::function<void(SceneObject&)>& fn) con
   for (SceneObject* root : std::vector<SceneObject*>(roots_)) VisitAll(*root, fn);
 }
 
+void Engine::ForEachObject(const std::function<void(Object&)>& fn) const {
+  struct Context {
+    const Engine* engine;
+    const std::function<void(Object&)>* fn;
+  } context{this, &fn};
+  detail::ForEachLiveObject(
+      [](Object& o, void* c) {
+        auto* ctx = static_cast<Context*>(c);
+        if (&o.GetEngine() == ctx->engine) (*ctx->fn)(o);
+      },
+      &context);
+}
+
 // ---------------------------------------------------------------------------
 // Scenes and application events
 

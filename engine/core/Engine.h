@@ -67,6 +67,9 @@ class Engine {
   std::vector<SceneObject*> RootObjects(bool includeInactive = false) const;
   // Every live scene object (for debugging pages), in hierarchy order.
   void ForEachSceneObject(const std::function<void(SceneObject&)>& fn) const;
+  // Every live object of this engine of any kind (components and assets too),
+  // in no particular order.
+  void ForEachObject(const std::function<void(Object&)>& fn) const;
 
   // Scenes. Loading destroys the objects that are not kept, builds the new
   // scene, then wakes its active objects one by one.

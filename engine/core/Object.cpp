@@ -70,6 +70,14 @@ uint32_t SlotIndex(const Slot* slot) {
   return UINT32_MAX;
 }
 
+void ForEachLiveObject(void (*fn)(Object&, void*), void* context) {
+  SlotTable& t = Table();
+  for (uint32_t i = 0; i < t.used; ++i) {
+    Slot& slot = t.At(i);
+    if (slot.object && slot.object->Alive()) fn(*slot.object, context);
+  }
+}
+
 }  // namespace detail
 
 std::string_view ClassName(const std::type_info& type) {

@@ -31,6 +31,8 @@ void RetireSlot(Slot* slot);
 // Returns the slot to the free list once the object's memory is gone.
 void ReleaseSlot(Slot* slot);
 uint32_t SlotIndex(const Slot* slot);
+// Every object whose slot is held and whose generation is current.
+void ForEachLiveObject(void (*fn)(Object&, void*), void* context);
 
 }  // namespace detail
 

@@ -54,6 +54,16 @@ TEST_F(EngineTest, DestroyNowOutsideAFrameFreesAtOnce) {
   engine.Step();
 }
 
+TEST_F(EngineTest, EveryLiveObjectIsListedWithItsKind) {
+  auto& o = engine.CreateObject("o");
+  o.AddComponent<Counter>();
+  engine.Destroy(engine.CreateObject("gone"));
+  std::vector<std::string> kinds;
+  engine.ForEachObject([&](Object& obj) { kinds.push_back(std::string(obj.ClassName())); });
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Counter", "SceneObject", "Transform"}));
+}
+
 TEST_F(EngineTest, ComponentDestroyLeavesTheObject) {
   auto& o = engine.CreateObject("o");
   auto& c = o.AddComponent<Counter>();

@@ -1,0 +1,352 @@
+#include "engine/io/Files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/io/Md5.h"
+#include "engine/io/SecureRandom.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr int kTempNameAttempts = 8;
+
+std::string Quoted(const fs::path& path) {
+  std::string quoted;
+  quoted.reserve(path.native().size() + 2);
+  quoted.push_back('\'');
+  quoted.append(path.native());
+  quoted.push_back('\'');
+  return quoted;
+}
+
+void LogFailure(std::string_view operation, std::string_view what, const fs::path& path,
+                const std::string& reason) {
+  std::string line(operation);
+  line.append(": ").append(what).append(" ").append(Quoted(path)).append(": ").append(reason);
+  Log::Error(line);
+}
+
+std::string ErrnoReason(int error) {
+  return std::generic_category().message(error);
+}
+
+// Owns a POSIX file descriptor.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Get() const { return fd_; }
+
+  // Closes now so the caller can see errors that only show up at close.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes a temporary file unless told the file was handed over.
+class TempFileGuard {
+ public:
+  explicit TempFileGuard(fs::path path) : path_(std::move(path)) {}
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+  ~TempFileGuard() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  void Release() { path_.clear(); }
+
+ private:
+  fs::path path_;
+};
+
+template <typename Buffer>
+bool ReadAll(std::string_view operation, const fs::path& path, Buffer& out) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.IsOpen()) {
+    LogFailure(operation, "cannot open", path, ErrnoReason(errno));
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
+    out.reserve(static_cast<std::size_t>(info.st_size) + kReadChunk);
+  }
+  std::size_t length = 0;
+  while (true) {
+    out.resize(length + kReadChunk);
+    const ssize_t got = ::read(file.Get(), out.data() + length, kReadChunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      LogFailure(operation, "cannot read", path, ErrnoReason(errno));
+      return false;
+    }
+    if (got == 0) break;
+    length += static_cast<std::size_t>(got);
+  }
+  out.resize(length);
+  return true;
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes, int& error) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+bool EnsureParent(std::string_view operation, const fs::path& path) {
+  const fs::path parent = path.parent_path();
+  if (parent.empty()) return true;
+  std::error_code error;
+  fs::create_directories(parent, error);
+  if (error) {
+    LogFailure(operation, "cannot create directory", parent, error.message());
+    return false;
+  }
+  return true;
+}
+
+// Persists the rename itself; a failure here does not undo the write, so it is not reported.
+void SyncDirectory(const fs::path& directory) {
+  const fs::path target = directory.empty() ? fs::path(".") : directory;
+  FileDescriptor dir(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.IsOpen()) ::fsync(dir.Get());
+}
+
+// A hidden, unused name next to `path`, created empty; answers an empty path on failure.
+fs::path CreateTempFile(std::string_view operation, const fs::path& path, int& fd) {
+  fd = -1;
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    std::string name(1, '.');
+    name.append(path.filename().native()).append(".tmp-").append(ToHex(SecureRandomBytes(6)));
+    const fs::path temp = path.parent_path() / name;
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return temp;
+    if (errno != EEXIST) {
+      LogFailure(operation, "cannot create temporary file", temp, ErrnoReason(errno));
+      return {};
+    }
+  }
+  LogFailure(operation, "cannot find a free temporary name for", path, "too many collisions");
+  return {};
+}
+
+bool WriteAtomically(std::string_view operation, const fs::path& path,
+                     std::span<const uint8_t> bytes) {
+  if (!path.has_filename()) {
+    LogFailure(operation, "cannot write", path, "no file name");
+    return false;
+  }
+  if (!EnsureParent(operation, path)) return false;
+
+  int fd = -1;
+  const fs::path temp = CreateTempFile(operation, path, fd);
+  if (temp.empty()) return false;
+  FileDescriptor file(fd);
+  TempFileGuard guard(temp);
+
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    ::fchmod(file.Get(), existing.st_mode & 07777);
+  }
+
+  int error = 0;
+  if (!WriteAll(file.Get(), bytes, error)) {
+    LogFailure(operation, "cannot write", temp, ErrnoReason(error));
+    return false;
+  }
+  if (::fsync(file.Get()) != 0) {
+    LogFailure(operation, "cannot sync", temp, ErrnoReason(errno));
+    return false;
+  }
+  if (!file.Close()) {
+    LogFailure(operation, "cannot close", temp, ErrnoReason(errno));
+    return false;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    LogFailure(operation, "cannot replace", path, ErrnoReason(errno));
+    return false;
+  }
+  guard.Release();
+  SyncDirectory(path.parent_path());
+  return true;
+}
+
+// Copies `from` next to `to`, renames it into place, then deletes `from`.
+bool MoveAcrossFileSystems(const fs::path& from, const fs::path& to) {
+  int fd = -1;
+  const fs::path temp = CreateTempFile("MoveFile", to, fd);
+  if (temp.empty()) return false;
+  FileDescriptor(fd).Close();
+  TempFileGuard guard(temp);
+
+  std::error_code error;
+  fs::copy_file(from, temp, fs::copy_options::overwrite_existing, error);
+  if (error) {
+    LogFailure("MoveFile", "cannot copy", from, error.message());
+    return false;
+  }
+  fs::rename(temp, to, error);
+  if (error) {
+    LogFailure("MoveFile", "cannot replace", to, error.message());
+    return false;
+  }
+  guard.Release();
+  fs::remove(from, error);
+  if (error) {
+    LogFailure("MoveFile", "copied but cannot delete", from, error.message());
+    return false;
+  }
+  return true;
+}
+
+fs::path HomeFromPasswordDatabase() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* result = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) != 0 ||
+      result == nullptr || result->pw_dir == nullptr || result->pw_dir[0] == '\0') {
+    return {};
+  }
+  return result->pw_dir;
+}
+
+}  // namespace
+
+bool FileExists(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+bool DirectoryExists(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+std::optional<std::string> ReadText(const fs::path& path) {
+  std::string text;
+  if (!ReadAll("ReadText", path, text)) return std::nullopt;
+  return text;
+}
+
+std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadAll("ReadBytes", path, bytes)) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::vector<std::string>> ReadLines(const fs::path& path) {
+  std::string text;
+  if (!ReadAll("ReadLines", path, text)) return std::nullopt;
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool WriteText(const fs::path& path, std::string_view text) {
+  return WriteAtomically(
+      "WriteText", path,
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool WriteBytes(const fs::path& path, std::span<const uint8_t> bytes) {
+  return WriteAtomically("WriteBytes", path, bytes);
+}
+
+bool DeleteFile(const fs::path& path) {
+  std::error_code error;
+  if (fs::is_directory(fs::symlink_status(path, error))) {
+    LogFailure("DeleteFile", "cannot delete", path, "is a directory");
+    return false;
+  }
+  fs::remove(path, error);
+  if (error) {
+    LogFailure("DeleteFile", "cannot delete", path, error.message());
+    return false;
+  }
+  return true;
+}
+
+bool MoveFile(const fs::path& from, const fs::path& to) {
+  if (!EnsureParent("MoveFile", to)) return false;
+  std::error_code error;
+  fs::rename(from, to, error);
+  if (error == std::errc::cross_device_link) return MoveAcrossFileSystems(from, to);
+  if (error) {
+    LogFailure("MoveFile", std::string("cannot move ").append(Quoted(from)).append(" to"), to,
+               error.message());
+    return false;
+  }
+  return true;
+}
+
+bool CreateDirectories(const fs::path& path) {
+  std::error_code error;
+  fs::create_directories(path, error);
+  if (error) {
+    LogFailure("CreateDirectories", "cannot create", path, error.message());
+    return false;
+  }
+  if (!fs::is_directory(path, error)) {
+    LogFailure("CreateDirectories", "cannot create", path, "not a directory");
+    return false;
+  }
+  return true;
+}
+
+fs::path DefaultDataDirectory() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] != '\0') {
+    const fs::path base(xdg);
+    if (base.is_absolute()) return base / "pelk";
+  }
+  fs::path home;
+  if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
+    home = env;
+  } else {
+    home = HomeFromPasswordDatabase();
+  }
+  if (home.empty()) {
+    Log::Error("DefaultDataDirectory: no home directory is known");
+    return {};
+  }
+  return home / ".local" / "share" / "pelk";
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+// File helpers that never throw. Failures log one error line naming the path and the reason
+// given by the OS, then answer false or nullopt.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// True for a regular file, or a link to one.
+bool FileExists(const std::filesystem::path& path);
+bool DirectoryExists(const std::filesystem::path& path);
+
+std::optional<std::string> ReadText(const std::filesystem::path& path);
+std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path);
+
+// Splits on '\n' and drops a '\r' ending a line; a final newline does not add an empty line.
+std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path);
+
+// Both write atomically: a temporary file in the target's directory is filled, synced to disk
+// and renamed over the target, so readers see the old or the new contents, never a mix.
+// Missing parent directories are created; an existing target keeps its permissions.
+bool WriteText(const std::filesystem::path& path, std::string_view text);
+bool WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// True once the file is gone, including when it was never there. Refuses directories.
+bool DeleteFile(const std::filesystem::path& path);
+
+// Replaces `to` if it exists and creates its missing parent directories. Falls back to copy
+// and delete when the two paths are on different file systems.
+bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True when `path` is a directory afterwards, whether or not it had to be made.
+bool CreateDirectories(const std::filesystem::path& path);
+
+// $XDG_DATA_HOME/pelk, or $HOME/.local/share/pelk when XDG_DATA_HOME is unset, empty or
+// relative. Answers an empty path (and logs) when no home directory can be found.
+std::filesystem::path DefaultDataDirectory();
+
+}  // namespace engine

@@ -11,7 +11,7 @@ constexpr float kSameRotationDot = 1.0f - 1e-6f;
 // |dot| above which Slerp falls back to normalised Lerp (the arc is too short for sin).
 constexpr float kSlerpLinearDot = 0.9995f;
 // cos(x) below which the Euler read-back is in gimbal lock.
-constexpr float kGimbalCos = 1e-5f;
+constexpr double kGimbalCos = 1e-6;
 
 constexpr Quaternion Scaled(Quaternion q, float s) {
   return {q.x * s, q.y * s, q.z * s, q.w * s};
@@ -21,11 +21,11 @@ constexpr Quaternion Added(Quaternion a, Quaternion b) {
 }
 
 // Angle in degrees wrapped into [0, 360).
-float WrapDegrees(float radians) {
-  float d = std::fmod(radians * Mathf::Rad2Deg, 360.0f);
-  if (d < 0.0f) d += 360.0f;
-  if (d >= 360.0f) d = 0.0f;  // -tiny + 360 rounds to 360
-  return d;
+float WrapDegrees(double radians) {
+  double d = std::fmod(radians * (180.0 / 3.14159265358979323846), 360.0);
+  if (d < 0.0) d += 360.0;
+  const float f = static_cast<float>(d);
+  return f >= 360.0f ? 0.0f : f;  // -tiny + 360 rounds to 360
 }
 
 // Rotation whose matrix has columns right, up, forward (an orthonormal, left-handed basis).
@@ -64,26 +64,33 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
 }
 
 Vector3 Quaternion::EulerAngles() const {
-  const Quaternion q = Normalized();
+  // In double: near gimbal lock y and z come from small matrix entries, where float rounding
+  // alone would cost hundredths of a degree.
+  double x = this->x, y = this->y, z = this->z, w = this->w;
+  const double length = std::sqrt(x * x + y * y + z * z + w * w);
+  if (!(length > 1e-12)) return Vector3::zero();  // zero (or NaN) reads as no rotation
+  x /= length;
+  y /= length;
+  z /= length;
+  w /= length;
   // The needed entries of the rotation matrix Ry * Rx * Rz.
-  const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-  const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
-  const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
-  const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-  const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
-  const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
-  const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+  const double m00 = 1.0 - 2.0 * (y * y + z * z);
+  const double m02 = 2.0 * (x * z + w * y);
+  const double m10 = 2.0 * (x * y + w * z);
+  const double m11 = 1.0 - 2.0 * (x * x + z * z);
+  const double m12 = 2.0 * (y * z - w * x);
+  const double m20 = 2.0 * (x * z - w * y);
+  const double m22 = 1.0 - 2.0 * (x * x + y * y);
 
-  const float sinX = -m12;
-  const float cosX = std::sqrt(m10 * m10 + m11 * m11);
-  const float ax = std::atan2(sinX, cosX);
-  float ay, az;
+  const double cosX = std::sqrt(m10 * m10 + m11 * m11);
+  const double ax = std::atan2(-m12, cosX);
+  double ay, az;
   if (cosX > kGimbalCos) {
     ay = std::atan2(m02, m22);
     az = std::atan2(m10, m11);
   } else {
     ay = std::atan2(-m20, m00);
-    az = 0.0f;
+    az = 0.0;
   }
   return {WrapDegrees(ax), WrapDegrees(ay), WrapDegrees(az)};
 }

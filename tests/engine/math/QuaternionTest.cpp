@@ -204,5 +204,20 @@ TEST(QuaternionTest, ToAngleAxisAndEquality) {
   EXPECT_TRUE(Near(Quaternion(0, 0, 0, 3).Normalized(), Quaternion::Identity()));
 }
 
+// Reading the angles back and building from them gives the same rotation, also near gimbal lock.
+TEST(QuaternionTest, EulerReadBackRebuildsTheRotation) {
+  const float pitches[] = {-90.0f, -89.99f, -89.9f, -45.0f, 0.0f,  30.0f,
+                           89.9f,  89.99f,  90.0f,  135.0f, 200.0f};
+  for (float x : pitches) {
+    for (float y = -170.0f; y <= 180.0f; y += 70.0f) {
+      for (float z = -160.0f; z <= 180.0f; z += 80.0f) {
+        const Quaternion q = Quaternion::Euler(x, y, z);
+        const Quaternion back = Quaternion::Euler(q.EulerAngles());
+        EXPECT_TRUE(Near(back, q, 2e-4f)) << x << ", " << y << ", " << z;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -160,13 +160,13 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::Right() const {
-  return Rotation() * Vector3::right();
+  return Rotation() * Vector3::Right();
 }
 Vector3 Transform::Up() const {
-  return Rotation() * Vector3::up();
+  return Rotation() * Vector3::Up();
 }
 Vector3 Transform::Forward() const {
-  return Rotation() * Vector3::forward();
+  return Rotation() * Vector3::Forward();
 }
 
 Matrix4x4 Transform::LocalToWorld() const {

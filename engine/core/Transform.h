@@ -74,8 +74,8 @@ class Transform : public Component {
   void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
   // Rotates position and rotation about a world axis through a world point.
   void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
-  void LookAt(const Vector3& target, const Vector3& up = Vector3::up());
-  void LookAt(const Transform& target, const Vector3& up = Vector3::up()) {
+  void LookAt(const Vector3& target, const Vector3& up = Vector3::Up());
+  void LookAt(const Transform& target, const Vector3& up = Vector3::Up()) {
     LookAt(target.Position(), up);
   }
 
@@ -87,9 +87,9 @@ class Transform : public Component {
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  Vector3 localPosition_ = Vector3::zero();
+  Vector3 localPosition_ = Vector3::Zero();
   Quaternion localRotation_ = Quaternion::Identity();
-  Vector3 localScale_ = Vector3::one();
+  Vector3 localScale_ = Vector3::One();
 };
 
 }  // namespace engine

@@ -19,18 +19,18 @@ struct Color {
   constexpr explicit Color(Vector4 v) : r(v.x), g(v.y), b(v.z), a(v.w) {}
   constexpr explicit operator Vector4() const { return {r, g, b, a}; }
 
-  static constexpr Color white() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
-  static constexpr Color black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
-  static constexpr Color red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
-  static constexpr Color green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
-  static constexpr Color blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
-  static constexpr Color yellow() { return {1.0f, 1.0f, 0.0f, 1.0f}; }
-  static constexpr Color cyan() { return {0.0f, 1.0f, 1.0f, 1.0f}; }
-  static constexpr Color magenta() { return {1.0f, 0.0f, 1.0f, 1.0f}; }
-  static constexpr Color gray() { return {0.5f, 0.5f, 0.5f, 1.0f}; }
-  static constexpr Color grey() { return gray(); }
+  static constexpr Color White() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+  static constexpr Color Black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+  static constexpr Color Red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
+  static constexpr Color Green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
+  static constexpr Color Blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
+  static constexpr Color Yellow() { return {1.0f, 1.0f, 0.0f, 1.0f}; }
+  static constexpr Color Cyan() { return {0.0f, 1.0f, 1.0f, 1.0f}; }
+  static constexpr Color Magenta() { return {1.0f, 0.0f, 1.0f, 1.0f}; }
+  static constexpr Color Gray() { return {0.5f, 0.5f, 0.5f, 1.0f}; }
+  static constexpr Color Grey() { return Gray(); }
   // Transparent black.
-  static constexpr Color clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+  static constexpr Color Clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
 
   // Out-of-range indices map to alpha.
   constexpr float& operator[](int i) { return i == 0 ? r : (i == 1 ? g : (i == 2 ? b : a)); }

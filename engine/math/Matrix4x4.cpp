@@ -24,13 +24,13 @@ Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion q, Vector3 scale) {
 }
 
 Matrix4x4 Matrix4x4::Translate(Vector3 offset) {
-  return TRS(offset, Quaternion::Identity(), Vector3::one());
+  return TRS(offset, Quaternion::Identity(), Vector3::One());
 }
 Matrix4x4 Matrix4x4::Rotate(Quaternion rotation) {
-  return TRS(Vector3::zero(), rotation, Vector3::one());
+  return TRS(Vector3::Zero(), rotation, Vector3::One());
 }
 Matrix4x4 Matrix4x4::Scale(Vector3 scale) {
-  return TRS(Vector3::zero(), Quaternion::Identity(), scale);
+  return TRS(Vector3::Zero(), Quaternion::Identity(), scale);
 }
 
 void Matrix4x4::SetColumn(int c, Vector4 v) {

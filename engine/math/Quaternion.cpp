@@ -68,7 +68,7 @@ Vector3 Quaternion::EulerAngles() const {
   // alone would cost hundredths of a degree.
   double x = this->x, y = this->y, z = this->z, w = this->w;
   const double length = std::sqrt(x * x + y * y + z * z + w * w);
-  if (!(length > 1e-12)) return Vector3::zero();  // zero (or NaN) reads as no rotation
+  if (!(length > 1e-12)) return Vector3::Zero();  // zero (or NaN) reads as no rotation
   x /= length;
   y /= length;
   z /= length;
@@ -108,7 +108,7 @@ void Quaternion::ToAngleAxis(float& angleDeg, Vector3& axis) const {
   const float s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
   if (s < 1e-6f) {
     angleDeg = 0.0f;
-    axis = Vector3::right();
+    axis = Vector3::Right();
     return;
   }
   angleDeg = 2.0f * std::atan2(s, q.w) * Mathf::Rad2Deg;
@@ -120,7 +120,7 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
   if (f.SqrMagnitude() == 0.0f) return Identity();
   Vector3 r = Vector3::Cross(up.Normalized(), f);
   const float rm = r.Magnitude();
-  if (rm < 1e-5f) return FromToRotation(Vector3::forward(), f);
+  if (rm < 1e-5f) return FromToRotation(Vector3::Forward(), f);
   r /= rm;
   return FromBasis(r, Vector3::Cross(f, r), f);
 }
@@ -132,8 +132,8 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
   const float d = Vector3::Dot(a, b);
   if (d >= kSameRotationDot) return Identity();
   if (d <= -kSameRotationDot) {
-    Vector3 axis = Vector3::ProjectOnPlane(Vector3::up(), a);
-    if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::ProjectOnPlane(Vector3::right(), a);
+    Vector3 axis = Vector3::ProjectOnPlane(Vector3::Up(), a);
+    if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::ProjectOnPlane(Vector3::Right(), a);
     axis.Normalize();
     return {axis.x, axis.y, axis.z, 0.0f};
   }

@@ -37,7 +37,7 @@ struct Quaternion {
   // Turns local +z to forward, with local +y as close to up as possible. A zero forward gives
   // the identity. When forward is parallel to up (or up is zero), the result is the shortest
   // rotation from +z to forward.
-  static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+  static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
   // Shortest rotation taking direction from to direction to. Opposite directions give a half
   // turn about an axis perpendicular to from (up when it can, else right).
   static Quaternion FromToRotation(Vector3 from, Vector3 to);

@@ -30,12 +30,12 @@ struct Vector2 {
   constexpr Vector2(const Vector3& v);  // NOLINT(google-explicit-constructor)
   constexpr Vector2(const Vector4& v);  // NOLINT(google-explicit-constructor)
 
-  static constexpr Vector2 zero() { return {0.0f, 0.0f}; }
-  static constexpr Vector2 one() { return {1.0f, 1.0f}; }
-  static constexpr Vector2 up() { return {0.0f, 1.0f}; }
-  static constexpr Vector2 down() { return {0.0f, -1.0f}; }
-  static constexpr Vector2 left() { return {-1.0f, 0.0f}; }
-  static constexpr Vector2 right() { return {1.0f, 0.0f}; }
+  static constexpr Vector2 Zero() { return {0.0f, 0.0f}; }
+  static constexpr Vector2 One() { return {1.0f, 1.0f}; }
+  static constexpr Vector2 Up() { return {0.0f, 1.0f}; }
+  static constexpr Vector2 Down() { return {0.0f, -1.0f}; }
+  static constexpr Vector2 Left() { return {-1.0f, 0.0f}; }
+  static constexpr Vector2 Right() { return {1.0f, 0.0f}; }
 
   // Out-of-range indices map to the last component.
   constexpr float& operator[](int i) { return i == 0 ? x : y; }
@@ -100,14 +100,14 @@ struct Vector3 {
   // Drops w.
   constexpr Vector3(const Vector4& v);  // NOLINT(google-explicit-constructor)
 
-  static constexpr Vector3 zero() { return {0.0f, 0.0f, 0.0f}; }
-  static constexpr Vector3 one() { return {1.0f, 1.0f, 1.0f}; }
-  static constexpr Vector3 up() { return {0.0f, 1.0f, 0.0f}; }
-  static constexpr Vector3 down() { return {0.0f, -1.0f, 0.0f}; }
-  static constexpr Vector3 left() { return {-1.0f, 0.0f, 0.0f}; }
-  static constexpr Vector3 right() { return {1.0f, 0.0f, 0.0f}; }
-  static constexpr Vector3 forward() { return {0.0f, 0.0f, 1.0f}; }
-  static constexpr Vector3 back() { return {0.0f, 0.0f, -1.0f}; }
+  static constexpr Vector3 Zero() { return {0.0f, 0.0f, 0.0f}; }
+  static constexpr Vector3 One() { return {1.0f, 1.0f, 1.0f}; }
+  static constexpr Vector3 Up() { return {0.0f, 1.0f, 0.0f}; }
+  static constexpr Vector3 Down() { return {0.0f, -1.0f, 0.0f}; }
+  static constexpr Vector3 Left() { return {-1.0f, 0.0f, 0.0f}; }
+  static constexpr Vector3 Right() { return {1.0f, 0.0f, 0.0f}; }
+  static constexpr Vector3 Forward() { return {0.0f, 0.0f, 1.0f}; }
+  static constexpr Vector3 Back() { return {0.0f, 0.0f, -1.0f}; }
 
   // Out-of-range indices map to the last component.
   constexpr float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
@@ -187,8 +187,8 @@ struct Vector4 {
   constexpr Vector4(Vector3 v) : x(v.x), y(v.y), z(v.z) {}  // NOLINT(google-explicit-constructor)
   constexpr Vector4(Vector2 v) : x(v.x), y(v.y) {}          // NOLINT(google-explicit-constructor)
 
-  static constexpr Vector4 zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
-  static constexpr Vector4 one() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+  static constexpr Vector4 Zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+  static constexpr Vector4 One() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
 
   // Out-of-range indices map to the last component.
   constexpr float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
@@ -338,7 +338,7 @@ constexpr bool operator!=(Vector4 a, Vector4 b) {
 
 inline Vector2 Vector2::Normalized() const {
   const float m = Magnitude();
-  return m > detail::kNormalizeEpsilon ? *this / m : zero();
+  return m > detail::kNormalizeEpsilon ? *this / m : Zero();
 }
 inline float Vector2::Distance(Vector2 a, Vector2 b) {
   return (a - b).Magnitude();
@@ -373,7 +373,7 @@ inline float Vector2::SignedAngle(Vector2 from, Vector2 to) {
 
 inline Vector3 Vector3::Normalized() const {
   const float m = Magnitude();
-  return m > detail::kNormalizeEpsilon ? *this / m : zero();
+  return m > detail::kNormalizeEpsilon ? *this / m : Zero();
 }
 inline float Vector3::Distance(Vector3 a, Vector3 b) {
   return (a - b).Magnitude();
@@ -391,7 +391,7 @@ inline Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDi
 }
 inline Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
   const float sqr = onNormal.SqrMagnitude();
-  if (sqr < Mathf::Epsilon) return zero();
+  if (sqr < Mathf::Epsilon) return Zero();
   return onNormal * (Dot(v, onNormal) / sqr);
 }
 inline Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
@@ -416,7 +416,7 @@ inline Vector3 Vector3::Reflect(Vector3 direction, Vector3 normal) {
 
 inline Vector4 Vector4::Normalized() const {
   const float m = Magnitude();
-  return m > detail::kNormalizeEpsilon ? *this / m : zero();
+  return m > detail::kNormalizeEpsilon ? *this / m : Zero();
 }
 inline float Vector4::Distance(Vector4 a, Vector4 b) {
   return (a - b).Magnitude();
@@ -434,7 +434,7 @@ inline Vector4 Vector4::MoveTowards(Vector4 current, Vector4 target, float maxDi
 }
 inline Vector4 Vector4::Project(Vector4 v, Vector4 onNormal) {
   const float sqr = onNormal.SqrMagnitude();
-  if (sqr < Mathf::Epsilon) return zero();
+  if (sqr < Mathf::Epsilon) return Zero();
   return onNormal * (Dot(v, onNormal) / sqr);
 }
 

@@ -19,7 +19,7 @@ class TransformTest : public EngineTest {
 
 TEST_F(TransformTest, WorldPlacementComposesParentPositionRotationAndScale) {
   parent.SetLocalPosition({10, 0, 0});
-  parent.SetLocalRotation(Quaternion::AngleAxis(90, Vector3::up()));  // +z turns to +x
+  parent.SetLocalRotation(Quaternion::AngleAxis(90, Vector3::Up()));  // +z turns to +x
   parent.SetLocalScale({2, 2, 2});
   child.SetLocalPosition({0, 0, 1});
   ExpectNear(child.Position(), {12, 0, 0});
@@ -50,7 +50,7 @@ TEST_F(TransformTest, ParentingUnderOwnDescendantIsRefused) {
 
 TEST_F(TransformTest, RotateAroundAnAxisThroughAPoint) {
   parent.SetLocalPosition({1, 0, 0});
-  parent.RotateAround({0, 0, 0}, Vector3::up(), 90);
+  parent.RotateAround({0, 0, 0}, Vector3::Up(), 90);
   ExpectNear(parent.Position(), {0, 0, -1});
   ExpectNear(parent.Forward(), {1, 0, 0});
   // The child rides along.
@@ -59,11 +59,11 @@ TEST_F(TransformTest, RotateAroundAnAxisThroughAPoint) {
 }
 
 TEST_F(TransformTest, RotateInSelfAndWorldSpace) {
-  parent.SetLocalRotation(Quaternion::AngleAxis(90, Vector3::up()));
-  child.Rotate(Vector3::right(), 90, Space::Self);  // child's right is world -z
+  parent.SetLocalRotation(Quaternion::AngleAxis(90, Vector3::Up()));
+  child.Rotate(Vector3::Right(), 90, Space::Self);  // child's right is world -z
   ExpectNear(child.Forward(), {0, -1, 0});
   child.SetLocalRotation(Quaternion::Identity());
-  child.Rotate(Vector3::right(), 90, Space::World);  // about world +x: up turns to +z
+  child.Rotate(Vector3::Right(), 90, Space::World);  // about world +x: up turns to +z
   ExpectNear(child.Forward(), {1, 0, 0});
   ExpectNear(child.Up(), {0, 0, 1});
 }

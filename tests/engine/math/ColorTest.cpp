@@ -8,16 +8,16 @@ namespace engine {
 namespace {
 
 TEST(ColorTest, LerpClampsAndArithmeticIsPerChannel) {
-  EXPECT_TRUE(Color::Lerp(Color::black(), Color::white(), 0.5f) == Color(0.5f, 0.5f, 0.5f, 1));
-  EXPECT_TRUE(Color::Lerp(Color::black(), Color::white(), 2.0f) == Color::white());
-  EXPECT_TRUE(Color::LerpUnclamped(Color::clear(), Color(1, 1, 1, 1), 2.0f) == Color(2, 2, 2, 2));
-  EXPECT_TRUE(Color::red() + Color::blue() == Color(1, 0, 1, 2));
+  EXPECT_TRUE(Color::Lerp(Color::Black(), Color::White(), 0.5f) == Color(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_TRUE(Color::Lerp(Color::Black(), Color::White(), 2.0f) == Color::White());
+  EXPECT_TRUE(Color::LerpUnclamped(Color::Clear(), Color(1, 1, 1, 1), 2.0f) == Color(2, 2, 2, 2));
+  EXPECT_TRUE(Color::Red() + Color::Blue() == Color(1, 0, 1, 2));
   EXPECT_TRUE(Color(0.2f, 0.4f, 0.6f, 1) * 2.0f == Color(0.4f, 0.8f, 1.2f, 2));
-  EXPECT_TRUE(Color::red() * Color::gray() == Color(0.5f, 0, 0, 1));
-  EXPECT_TRUE(Color::white() - Color::cyan() == Color(1, 0, 0, 0));
-  EXPECT_TRUE(Color::yellow() == Color(1, 1, 0, 1));
-  EXPECT_TRUE(Color::magenta() != Color::cyan());
-  EXPECT_EQ(Color::clear().a, 0.0f);
+  EXPECT_TRUE(Color::Red() * Color::Gray() == Color(0.5f, 0, 0, 1));
+  EXPECT_TRUE(Color::White() - Color::Cyan() == Color(1, 0, 0, 0));
+  EXPECT_TRUE(Color::Yellow() == Color(1, 1, 0, 1));
+  EXPECT_TRUE(Color::Magenta() != Color::Cyan());
+  EXPECT_EQ(Color::Clear().a, 0.0f);
 }
 
 TEST(ColorTest, FloatToByteRoundsAndClamps) {

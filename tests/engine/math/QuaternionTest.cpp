@@ -118,18 +118,18 @@ TEST(QuaternionTest, LookRotationTurnsForwardAndKeepsUp) {
   }
   // A tilted up is kept as close as it can be: local up lies in the plane of up and forward.
   const Quaternion q = Quaternion::LookRotation({1, 0, 0}, {1, 1, 0});
-  EXPECT_TRUE(Near(q * Vector3::forward(), {1, 0, 0}));
-  EXPECT_TRUE(Near(q * Vector3::up(), {0, 1, 0}));
+  EXPECT_TRUE(Near(q * Vector3::Forward(), {1, 0, 0}));
+  EXPECT_TRUE(Near(q * Vector3::Up(), {0, 1, 0}));
 }
 
 TEST(QuaternionTest, ProductComposesRightToLeft) {
   const Quaternion yaw = Quaternion::AngleAxis(90, {0, 1, 0});
   const Quaternion pitch = Quaternion::AngleAxis(90, {1, 0, 0});
   // pitch first: up -> forward, then yaw: forward -> right.
-  EXPECT_TRUE(Near((yaw * pitch) * Vector3::up(), {1, 0, 0}));
-  EXPECT_TRUE(Near(yaw * (pitch * Vector3::up()), {1, 0, 0}));
+  EXPECT_TRUE(Near((yaw * pitch) * Vector3::Up(), {1, 0, 0}));
+  EXPECT_TRUE(Near(yaw * (pitch * Vector3::Up()), {1, 0, 0}));
   // the other way: yaw leaves up, pitch turns it forward.
-  EXPECT_TRUE(Near((pitch * yaw) * Vector3::up(), {0, 0, 1}));
+  EXPECT_TRUE(Near((pitch * yaw) * Vector3::Up(), {0, 0, 1}));
   Quaternion q = yaw;
   q *= yaw;
   EXPECT_TRUE(Near(q, {0, 1, 0, 0}));
@@ -168,7 +168,7 @@ TEST(QuaternionTest, SlerpTakesTheShortArc) {
                    {0, -kSin22, 0, kCos22}));
   // Slerp of a third: 30 degrees.
   EXPECT_TRUE(
-      Near(Quaternion::Slerp(id, yaw90, 1.0f / 3.0f) * Vector3::forward(), {0.5f, 0, 0.8660254f}));
+      Near(Quaternion::Slerp(id, yaw90, 1.0f / 3.0f) * Vector3::Forward(), {0.5f, 0, 0.8660254f}));
 }
 
 TEST(QuaternionTest, AnglesFromToAndRotateTowards) {
@@ -180,10 +180,10 @@ TEST(QuaternionTest, AnglesFromToAndRotateTowards) {
 
   EXPECT_TRUE(Near(Quaternion::FromToRotation({0, 0, 1}, {3, 0, 0}), yaw90));
   EXPECT_TRUE(Near(Quaternion::FromToRotation({0, 0, 1}, {0, 0, -1}), {0, 1, 0, 0}));
-  EXPECT_TRUE(Near(Quaternion::FromToRotation({0, 1, 0}, {0, -1, 0}) * Vector3::up(), {0, -1, 0}));
+  EXPECT_TRUE(Near(Quaternion::FromToRotation({0, 1, 0}, {0, -1, 0}) * Vector3::Up(), {0, -1, 0}));
   EXPECT_TRUE(Near(Quaternion::FromToRotation({1, 1, 0}, {1, 1, 0}), id));
 
-  EXPECT_TRUE(Near(Quaternion::RotateTowards(id, yaw90, 30.0f) * Vector3::forward(),
+  EXPECT_TRUE(Near(Quaternion::RotateTowards(id, yaw90, 30.0f) * Vector3::Forward(),
                    {0.5f, 0, 0.8660254f}));
   EXPECT_TRUE(Near(Quaternion::RotateTowards(id, yaw90, 200.0f), yaw90));
 }

@@ -22,11 +22,11 @@ TEST(VectorTest, EqualityUsesSquaredDistanceBelow1em10) {
 }
 
 TEST(VectorTest, ConstantsPointTheLeftHandedWay) {
-  EXPECT_TRUE(Near(Vector3::Cross(Vector3::up(), Vector3::forward()), Vector3::right()));
-  EXPECT_TRUE(Near(Vector3::Cross(Vector3::forward(), Vector3::up()), Vector3::left()));
-  EXPECT_TRUE(Near(Vector3::Cross(Vector3::right(), Vector3::up()), {0, 0, 1}));
-  EXPECT_TRUE(Near(Vector3::back() + Vector3::down() + Vector3::left(), {-1, -1, -1}));
-  EXPECT_TRUE(Near(-Vector3::one(), {-1, -1, -1}));
+  EXPECT_TRUE(Near(Vector3::Cross(Vector3::Up(), Vector3::Forward()), Vector3::Right()));
+  EXPECT_TRUE(Near(Vector3::Cross(Vector3::Forward(), Vector3::Up()), Vector3::Left()));
+  EXPECT_TRUE(Near(Vector3::Cross(Vector3::Right(), Vector3::Up()), {0, 0, 1}));
+  EXPECT_TRUE(Near(Vector3::Back() + Vector3::Down() + Vector3::Left(), {-1, -1, -1}));
+  EXPECT_TRUE(Near(-Vector3::One(), {-1, -1, -1}));
 }
 
 TEST(VectorTest, ArithmeticAndIndexing) {
@@ -71,9 +71,9 @@ TEST(VectorTest, AnglesInDegrees) {
     EXPECT_NEAR(Vector3::Angle(c.from, c.to), c.angle, 1e-3f) << c.to.x << " " << c.to.y;
   }
   // Turning from forward to right is positive about up; right to forward is negative.
-  EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::right(), Vector3::up()), 90.0f,
+  EXPECT_NEAR(Vector3::SignedAngle(Vector3::Forward(), Vector3::Right(), Vector3::Up()), 90.0f,
               1e-3f);
-  EXPECT_NEAR(Vector3::SignedAngle(Vector3::right(), Vector3::forward(), Vector3::up()), -90.0f,
+  EXPECT_NEAR(Vector3::SignedAngle(Vector3::Right(), Vector3::Forward(), Vector3::Up()), -90.0f,
               1e-3f);
   EXPECT_NEAR(Vector2::SignedAngle({1, 0}, {0, 1}), 90.0f, 1e-3f);
   EXPECT_NEAR(Vector2::SignedAngle({1, 0}, {0, -1}), -90.0f, 1e-3f);

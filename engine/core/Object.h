@@ -12,6 +12,7 @@
 namespace engine {
 
 class Engine;
+class FieldVisitor;
 class Object;
 
 namespace detail {
@@ -68,6 +69,10 @@ class Object {
   std::string ToString() const;
 
   Engine& GetEngine() const { return *engine_; }
+
+  // The class's content fields, in their documented order (see Fields.h).
+  // Overrides call their base class's list first.
+  virtual void Fields(FieldVisitor& /*visitor*/) {}
 
  protected:
   Object();

@@ -49,6 +49,11 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, uint8_t pha
   return c;
 }
 
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8_t phases) {
+  const int order = ExecutionOrderOf(typeid(*component));
+  return Attach(std::move(component), phases, order);
+}
+
 bool SceneObject::SendMessage(std::string_view handler) {
   bool any = false;
   for (size_t i = 0; i < components_.size(); ++i)

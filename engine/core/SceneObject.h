@@ -42,6 +42,9 @@ class SceneObject : public Object {
   // component inside the call.
   template <class T, class... Args>
   T& AddComponent(Args&&... args);
+  // Adds a component made elsewhere (the content loader); phases says which
+  // per-frame steps its class overrides.
+  Component& AddComponent(std::unique_ptr<Component> component, uint8_t phases);
   template <class T>
   T* GetComponent() const;
   template <class T>

@@ -8,7 +8,8 @@
 // - Update and LateUpdate every frame while active and enabled;
 // - OnDisable on every real change away from active-and-enabled, and before OnDestroy;
 // - OnDestroy when a woken component is destroyed;
-// - OnGUI and OnPreRender in the drawing step; OnApplicationPause/Quit from the front.
+// - OnPreRender after late update, on the objects of enabled cameras;
+// - OnGUI in the drawing step; OnApplicationPause/Quit from the front.
 
 #include <cstdint>
 #include <string>
@@ -68,7 +69,7 @@ class Behaviour : public Component {
   friend class Engine;
   friend class SceneObject;
 
-  enum Phase : uint8_t { kUpdate = 1, kLateUpdate = 2, kGui = 4, kPreRender = 8 };
+  enum Phase : uint8_t { kUpdate = 1, kLateUpdate = 2, kGui = 4 };
 
   bool enabled_ = true;
   bool awoken_ = false;
@@ -92,8 +93,6 @@ constexpr uint8_t PhasesOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&B::Update)>) phases |= 1;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&B::LateUpdate)>) phases |= 2;
     if constexpr (!std::is_same_v<decltype(&T::OnGUI), decltype(&B::OnGUI)>) phases |= 4;
-    if constexpr (!std::is_same_v<decltype(&T::OnPreRender), decltype(&B::OnPreRender)>)
-      phases |= 8;
   }
   return phases;
 }

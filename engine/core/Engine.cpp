@@ -75,6 +75,7 @@ Engine::~Engine() {
   for (SceneObject* root : std::vector<SceneObject*>(roots_))
     if (!root->destroyed_) DestroyObject(*root);
   Reclaim();
+  while (!services_.empty()) services_.pop_back();  // newest first
   RunResetHooks();
   current_ = nullptr;
 }
@@ -99,7 +100,7 @@ void Engine::Step(double dt) {
   RunInvokes();
   RunHooks(FrameHook::Animation);
   RunPhase<Behaviour::kLateUpdate>([](Behaviour& b) { b.LateUpdate(); }, "LateUpdate");
-  RunPhase<Behaviour::kPreRender>([](Behaviour& b) { b.OnPreRender(); }, "OnPreRender");
+  RunHooks(FrameHook::PreRender);
   RunPhase<Behaviour::kGui>([](Behaviour& b) { b.OnGUI(); }, "OnGUI");
   RunHooks(FrameHook::Draw);
 

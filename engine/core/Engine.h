@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -25,7 +26,16 @@ struct EngineConfig {
 };
 
 // The frame steps that engine modules (input, animation, drawing) hook into.
-enum class FrameHook { Input, Animation, Draw, EndOfFrame, Count };
+// PreRender runs after late update: cameras call their objects' OnPreRender there.
+enum class FrameHook { Input, Animation, PreRender, Draw, EndOfFrame, Count };
+
+// Per-engine state of an engine module (input, audio, drawing, settings...),
+// made on first use by Engine::Service<T>() with the engine as argument and
+// destroyed with the engine, after its objects.
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+};
 
 class Engine {
  public:
@@ -83,6 +93,9 @@ class Engine {
   void ApplicationQuit();
 
   void AddFrameHook(FrameHook hook, std::function<void()> fn);
+
+  template <class T>
+  T& Service();
 
   LogHub& Logs() { return log_; }
   std::thread::id MainThread() const { return mainThread_; }
@@ -153,6 +166,7 @@ class Engine {
   int invokePass_ = 0;
 
   std::vector<std::function<void()>> hooks_[size_t(FrameHook::Count)];
+  std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineService>>> services_;
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string sceneName_;
   int loading_ = 0;
@@ -174,6 +188,17 @@ void Guarded(Behaviour& b, const char* step, Call&& call) {
   } catch (...) {
     LogCallbackException(b, step, "unknown exception");
   }
+}
+
+template <class T>
+T& Engine::Service() {
+  static_assert(std::is_base_of_v<EngineService, T>);
+  for (auto& [type, service] : services_)
+    if (*type == typeid(T)) return static_cast<T&>(*service);
+  auto made = std::make_unique<T>(*this);
+  T& ref = *made;
+  services_.emplace_back(&typeid(T), std::move(made));
+  return ref;
 }
 
 template <class T>

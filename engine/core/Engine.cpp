@@ -417,32 +417,51 @@ void Engine::AddScene(std::string name, SceneBuilder builder) {
   scenes_[std::move(name)] = std::move(builder);
 }
 
+void Engine::SetSceneProvider(std::function<SceneBuilder(std::string_view)> provider) {
+  sceneProvider_ = std::move(provider);
+}
+
 bool Engine::LoadScene(std::string_view name) {
-  auto it = scenes_.find(std::string(name));
-  if (it == scenes_.end()) {
+  SceneBuilder builder;
+  if (auto it = scenes_.find(std::string(name)); it != scenes_.end())
+    builder = it->second;  // a copy: the builder may add scenes
+  else if (sceneProvider_)
+    builder = sceneProvider_(name);
+  if (!builder) {
     Log::Error("Scene '" + std::string(name) + "' could not be loaded: no such scene");
     return false;
   }
   for (SceneObject* root : std::vector<SceneObject*>(roots_))
     if (!root->kept_ && !root->destroyed_) DestroyObject(*root);
-  sceneName_ = it->first;
-  SceneBuilder builder = it->second;  // the builder may add scenes
-  ++loading_;
+  sceneName_ = std::string(name);
+  BeginDeferredWake();
   builder(*this);
-  --loading_;
-  if (loading_) return true;
+  EndDeferredWake();
+  return true;
+}
+
+void Engine::EndDeferredWake() {
+  if (--loading_ > 0) return;
   std::vector<Ref<SceneObject>> made;
   made.swap(pendingLoad_);
+  // The batch's roots are the objects whose parent is not in the batch.
+  std::vector<Ref<SceneObject>> roots;
+  for (auto& ref : made) {
+    const Transform* parent = ref ? ref->transform_.parent_ : nullptr;
+    if (ref && !(parent && parent->Owner().pendingLoad_)) roots.push_back(ref);
+  }
   for (auto& ref : made)
     if (ref) ref->pendingLoad_ = false;
-  // The whole scene counts as active before the first wake, so wakes can find
+  // The whole batch counts as active before the first wake, so wakes can find
   // later objects; each object is then checked again before it wakes.
   std::vector<Ref<SceneObject>> changed;
-  for (auto& ref : made)
-    if (ref && !ref->GetTransform().Parent()) SetSubtreeActivity(*ref, ref->activeSelf_, changed);
+  for (auto& ref : roots) {
+    SceneObject& o = *ref;
+    const Transform* parent = o.transform_.parent_;
+    SetSubtreeActivity(o, (!parent || parent->Owner().activeInHierarchy_) && o.activeSelf_, changed);
+  }
   for (auto& ref : changed)
     if (SceneObject* o = ref.Get()) SyncObject(*o);
-  return true;
 }
 
 void Engine::ApplicationPause(bool paused) {

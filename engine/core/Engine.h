@@ -85,8 +85,17 @@ class Engine {
   // scene, then wakes its active objects one by one.
   using SceneBuilder = std::function<void(Engine&)>;
   void AddScene(std::string name, SceneBuilder builder);
+  // Consulted for scenes not added by name (the content's scene files); answers
+  // an empty builder when it has no such scene.
+  void SetSceneProvider(std::function<SceneBuilder(std::string_view name)> provider);
   bool LoadScene(std::string_view name);
   const std::string& SceneName() const { return sceneName_; }
+
+  // Objects made between these calls stay inactive until the outermost end,
+  // then wake one by one as a loaded scene does (instancing uses it, so a copy
+  // wakes only once its fields are set).
+  void BeginDeferredWake() { ++loading_; }
+  void EndDeferredWake();
 
   // The application's pause and quit, from the front.
   void ApplicationPause(bool paused);
@@ -168,6 +177,7 @@ class Engine {
   std::vector<std::function<void()>> hooks_[size_t(FrameHook::Count)];
   std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineService>>> services_;
   std::unordered_map<std::string, SceneBuilder> scenes_;
+  std::function<SceneBuilder(std::string_view)> sceneProvider_;
   std::string sceneName_;
   int loading_ = 0;
   std::vector<Ref<SceneObject>> pendingLoad_;

@@ -37,6 +37,7 @@ struct RefField {
   void* ref;
   Object* (*get)(const void* ref);
   bool (*set)(void* ref, Object* value);  // false when value is not a T
+  bool (*accepts)(const Object* value);   // value is a T
 
   Object* Get() const { return get(ref); }
   bool Set(Object* value) const { return set(ref, value); }
@@ -51,7 +52,8 @@ RefField MakeRefField(Ref<T>& ref) {
             if (value && !typed) return false;
             *static_cast<Ref<T>*>(r) = Ref<T>(typed);
             return true;
-          }};
+          },
+          [](const Object* value) { return dynamic_cast<const T*>(value) != nullptr; }};
 }
 
 class FieldVisitor;

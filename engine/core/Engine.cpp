@@ -10,6 +10,7 @@
 namespace engine {
 
 Engine* Engine::current_ = nullptr;
+Engine::SceneProvider Engine::sceneProvider_ = nullptr;
 
 namespace {
 
@@ -417,9 +418,7 @@ void Engine::AddScene(std::string name, SceneBuilder builder) {
   scenes_[std::move(name)] = std::move(builder);
 }
 
-void Engine::SetSceneProvider(std::function<SceneBuilder(std::string_view)> provider) {
-  sceneProvider_ = std::move(provider);
-}
+void Engine::SetSceneProvider(SceneProvider provider) { sceneProvider_ = provider; }
 
 bool Engine::LoadScene(std::string_view name) {
   SceneBuilder builder;

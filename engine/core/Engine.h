@@ -85,9 +85,10 @@ class Engine {
   // scene, then wakes its active objects one by one.
   using SceneBuilder = std::function<void(Engine&)>;
   void AddScene(std::string name, SceneBuilder builder);
-  // Consulted for scenes not added by name (the content's scene files); answers
-  // an empty builder when it has no such scene.
-  void SetSceneProvider(std::function<SceneBuilder(std::string_view name)> provider);
+  // Consulted for scenes not added by name: the content module's scene files.
+  // It answers an empty builder when it has no such scene.
+  using SceneProvider = SceneBuilder (*)(std::string_view name);
+  static void SetSceneProvider(SceneProvider provider);
   bool LoadScene(std::string_view name);
   const std::string& SceneName() const { return sceneName_; }
 
@@ -151,6 +152,7 @@ class Engine {
   void RemoveRoot(SceneObject& object);
 
   static Engine* current_;
+  static SceneProvider sceneProvider_;
 
   EngineConfig config_;
   TimeState time_;
@@ -177,7 +179,7 @@ class Engine {
   std::vector<std::function<void()>> hooks_[size_t(FrameHook::Count)];
   std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineService>>> services_;
   std::unordered_map<std::string, SceneBuilder> scenes_;
-  std::function<SceneBuilder(std::string_view)> sceneProvider_;
+
   std::string sceneName_;
   int loading_ = 0;
   std::vector<Ref<SceneObject>> pendingLoad_;

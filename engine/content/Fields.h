@@ -45,7 +45,9 @@ struct RefField {
 
 template <class T>
 RefField MakeRefField(Ref<T>& ref) {
-  return {&typeid(T), std::is_base_of_v<Asset, T>, &ref,
+  return {&typeid(T),
+          std::is_base_of_v<Asset, T>,
+          &ref,
           [](const void* r) -> Object* { return static_cast<const Ref<T>*>(r)->Get(); },
           [](void* r, Object* value) {
             T* typed = dynamic_cast<T*>(value);

@@ -16,15 +16,22 @@ using json = nlohmann::json;
 
 std::string Describe(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a flag";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a flag";
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "text \"" + j.get<std::string>() + "\"";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "a record";
-    default: return "something else";
+    case json::value_t::number_float:
+      return "a number";
+    case json::value_t::string:
+      return "text \"" + j.get<std::string>() + "\"";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "a record";
+    default:
+      return "something else";
   }
 }
 
@@ -35,10 +42,14 @@ bool ReadFloat(const json& j, double& out) {
   }
   if (j.is_string()) {
     const auto& s = j.get_ref<const std::string&>();
-    if (s == "Infinity") out = std::numeric_limits<double>::infinity();
-    else if (s == "-Infinity") out = -std::numeric_limits<double>::infinity();
-    else if (s == "NaN") out = std::numeric_limits<double>::quiet_NaN();
-    else return false;
+    if (s == "Infinity")
+      out = std::numeric_limits<double>::infinity();
+    else if (s == "-Infinity")
+      out = -std::numeric_limits<double>::infinity();
+    else if (s == "NaN")
+      out = std::numeric_limits<double>::quiet_NaN();
+    else
+      return false;
     return true;
   }
   return false;
@@ -153,8 +164,8 @@ struct Reader {
 // for the field types and for the defaults of absent fields.
 class JsonToValues final : public FieldVisitor {
  public:
-  JsonToValues(Reader& reader, std::vector<content::Value>& out, const json* root, std::string where,
-               std::vector<std::string> knownKeys)
+  JsonToValues(Reader& reader, std::vector<content::Value>& out, const json* root,
+               std::string where, std::vector<std::string> knownKeys)
       : reader_(reader), out_(out) {
     levels_.push_back({root, false, 0, std::move(knownKeys)});
     path_.push_back(std::move(where));
@@ -288,13 +299,14 @@ class JsonToValues final : public FieldVisitor {
       out_.back() = LocalRef{};
       const bool wantsTransform = *ref.type == typeid(Transform);
       const bool wantsObject = *ref.type == typeid(SceneObject) || *ref.type == typeid(Object);
-      reader_.pending.push_back({&out_, out_.size() - 1, (*node)["$ref"].get<int64_t>(), wantsObject,
-                                 wantsTransform, Where(name)});
+      reader_.pending.push_back({&out_, out_.size() - 1, (*node)["$ref"].get<int64_t>(),
+                                 wantsObject, wantsTransform, Where(name)});
       return;
     }
     if (node->is_string() && ref.isAsset) {
       const std::string& path = node->get_ref<const std::string&>();
-      Asset* asset = Engine::Current().Service<ResourceService>().Load(path, *ref.type, ref.accepts);
+      Asset* asset =
+          Engine::Current().Service<ResourceService>().Load(path, *ref.type, ref.accepts);
       if (asset)
         out_.back() = Ref<Object>(asset);
       else
@@ -460,13 +472,25 @@ void ReadObject(Reader& reader, const json& o, int parent, const std::string& pa
           !reader.ids.emplace(value.get<int64_t>(), LocalRef{index, LocalRef::kObject}).second)
         reader.Error(path, "duplicate or bad id");
     } else if (key == "tag") {
-      if (value.is_string()) d.tag = value.get<std::string>(); else bad(key, "text");
+      if (value.is_string())
+        d.tag = value.get<std::string>();
+      else
+        bad(key, "text");
     } else if (key == "layer") {
-      if (value.is_number_integer()) d.layer = value.get<int>(); else bad(key, "a whole number");
+      if (value.is_number_integer())
+        d.layer = value.get<int>();
+      else
+        bad(key, "a whole number");
     } else if (key == "active") {
-      if (value.is_boolean()) d.active = value.get<bool>(); else bad(key, "a flag");
+      if (value.is_boolean())
+        d.active = value.get<bool>();
+      else
+        bad(key, "a flag");
     } else if (key == "hidden") {
-      if (value.is_boolean()) d.hidden = value.get<bool>(); else bad(key, "a flag");
+      if (value.is_boolean())
+        d.hidden = value.get<bool>();
+      else
+        bad(key, "a flag");
     } else if (key == "position" || key == "scale" || key == "euler") {
       float f[3];
       if (!ReadFloats(value, f)) {
@@ -480,18 +504,24 @@ void ReadObject(Reader& reader, const json& o, int parent, const std::string& pa
       }
     } else if (key == "rotation") {
       float f[4];
-      if (ReadFloats(value, f)) d.rotation = {f[0], f[1], f[2], f[3]}; else bad(key, "[x, y, z, w]");
+      if (ReadFloats(value, f))
+        d.rotation = {f[0], f[1], f[2], f[3]};
+      else
+        bad(key, "[x, y, z, w]");
     } else if (key != "components" && key != "children") {
       reader.Error(path, "unknown entry \"" + key + "\"");
     }
   }
   if (o.contains("components")) {
-    if (!o["components"].is_array()) bad("components", "an array");
+    if (!o["components"].is_array())
+      bad("components", "an array");
     else
-      for (const json& c : o["components"]) ReadComponent(reader, c, path, out.objects[size_t(index)], index);
+      for (const json& c : o["components"])
+        ReadComponent(reader, c, path, out.objects[size_t(index)], index);
   }
   if (o.contains("children")) {
-    if (!o["children"].is_array()) bad("children", "an array");
+    if (!o["children"].is_array())
+      bad("children", "an array");
     else
       for (const json& child : o["children"]) ReadObject(reader, child, index, path, out);
   }
@@ -514,7 +544,8 @@ void ResolveRefs(Reader& reader, const Template& t) {
                                 "\"); a component field needs the component's own id");
       continue;
     } else if (p.wantsObject && !isObject) {
-      reader.Error(p.where, "id " + std::to_string(p.id) + " is a component; an object field needs the object's id");
+      reader.Error(p.where, "id " + std::to_string(p.id) +
+                                " is a component; an object field needs the object's id");
       continue;
     }
     (*p.values)[p.index] = ref;

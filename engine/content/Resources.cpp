@@ -71,7 +71,9 @@ const bool kSceneProvider = [] {
 
 }  // namespace
 
-std::filesystem::path DefaultContentRoot() { return PELK_CONTENT_DIR; }
+std::filesystem::path DefaultContentRoot() {
+  return PELK_CONTENT_DIR;
+}
 
 ResourceService::ResourceService(Engine&) : root_(DefaultContentRoot()) {}
 
@@ -106,9 +108,12 @@ std::unique_ptr<Asset> ResourceService::LoadFile(const std::filesystem::path& fi
     const std::string shown = std::filesystem::relative(file, root_).string();
     if (extension == ".json" && !wantsText) {
       switch (content::KindOf(*text)) {
-        case content::DocumentKind::Template: return content::ParseTemplate(*text, shown);
-        case content::DocumentKind::DataAsset: return content::ParseDataAsset(*text, shown);
-        case content::DocumentKind::Other: break;
+        case content::DocumentKind::Template:
+          return content::ParseTemplate(*text, shown);
+        case content::DocumentKind::DataAsset:
+          return content::ParseDataAsset(*text, shown);
+        case content::DocumentKind::Other:
+          break;
       }
     }
     auto asset = std::make_unique<TextAsset>();

@@ -14,7 +14,8 @@ using content::LocalRef;
 // Reads a live component's fields into values.
 class CaptureVisitor final : public FieldVisitor {
  public:
-  CaptureVisitor(std::vector<content::Value>& out, const std::unordered_map<const Object*, LocalRef>& local)
+  CaptureVisitor(std::vector<content::Value>& out,
+                 const std::unordered_map<const Object*, LocalRef>& local)
       : out_(out), local_(local) {}
 
   void Value(std::string_view, bool& v) override { out_.emplace_back(v); }
@@ -123,7 +124,7 @@ Object* Resolve(const LocalRef& ref, const void* context) {
   if (ref.component == LocalRef::kTransform) return &o->GetTransform();
   const auto& list = made.components[size_t(ref.object)];
   return ref.component >= 0 && size_t(ref.component) < list.size() ? list[size_t(ref.component)]
-                                                                     : nullptr;
+                                                                   : nullptr;
 }
 
 SceneObject* Make(const Template& source, Transform* parent, const Vector3* position,
@@ -184,7 +185,8 @@ SceneObject* content::InstantiateRoots(const Template& source, Transform* parent
 }
 
 void content::ApplyValues(const std::vector<content::Value>& values, Object& target) {
-  ApplyVisitor apply(values, [](const LocalRef&, const void*) -> Object* { return nullptr; }, nullptr);
+  ApplyVisitor apply(
+      values, [](const LocalRef&, const void*) -> Object* { return nullptr; }, nullptr);
   target.Fields(apply);
 }
 
@@ -219,8 +221,8 @@ std::unique_ptr<Template> Template::Capture(SceneObject& root) {
       content::ComponentData& cd = d.components.emplace_back();
       cd.type = ClassRegistry::Find(typeid(c));
       if (!cd.type) {
-        Log::Error("Copy of " + root.Path() + ": " + std::string(c.ClassName()) + " on " + o.Path() +
-                       " is not a registered class and is left out",
+        Log::Error("Copy of " + root.Path() + ": " + std::string(c.ClassName()) + " on " +
+                       o.Path() + " is not a registered class and is left out",
                    Ref<Object>(o));
         continue;
       }
@@ -235,8 +237,8 @@ SceneObject* Instantiate(const Template& source, Transform* parent) {
   return Make(source, parent, nullptr, nullptr, false);
 }
 
-SceneObject* Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
-                         Transform* parent) {
+SceneObject* Instantiate(const Template& source, const Vector3& position,
+                         const Quaternion& rotation, Transform* parent) {
   return Make(source, parent, &position, &rotation, false);
 }
 

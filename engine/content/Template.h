@@ -38,9 +38,9 @@ struct Count {
   size_t n = 0;
 };
 
-using Value = std::variant<std::monostate, bool, int64_t, double, float, std::string, Vector2, Vector3,
-                           Vector4, Quaternion, Color, Rect, AnimationCurve, LocalRef, Ref<Object>,
-                           Count>;
+using Value =
+    std::variant<std::monostate, bool, int64_t, double, float, std::string, Vector2, Vector3,
+                 Vector4, Quaternion, Color, Rect, AnimationCurve, LocalRef, Ref<Object>, Count>;
 
 // An object reference is a LocalRef (inside the tree), a Ref<Object> (outside
 // it, assets included) or monostate (none).
@@ -85,8 +85,8 @@ class Template : public Asset {
 // copies wake, as newly activated objects do, before the call returns.
 // Answers the first root.
 SceneObject* Instantiate(const Template& source, Transform* parent = nullptr);
-SceneObject* Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
-                         Transform* parent = nullptr);
+SceneObject* Instantiate(const Template& source, const Vector3& position,
+                         const Quaternion& rotation, Transform* parent = nullptr);
 // A copy of a live tree.
 SceneObject* Instantiate(SceneObject& original, Transform* parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/Handlers.h"
+#include "engine/io/SecureRandom.h"
 
 namespace engine {
 
@@ -15,6 +16,13 @@ Engine::SceneProvider Engine::sceneProvider_ = nullptr;
 namespace {
 
 constexpr double kTimeSlack = 1e-6;
+
+uint32_t SecureSeed() {
+  const auto bytes = SecureRandomBytes(4);
+  uint32_t seed = 0;
+  for (uint8_t b : bytes) seed = seed << 8 | b;
+  return seed;
+}
 
 std::vector<std::function<void()>>& ResetHooks() {
   static std::vector<std::function<void()>> hooks;
@@ -62,7 +70,10 @@ void Engine::RunResetHooks() {
 }
 
 Engine::Engine(EngineConfig config)
-    : config_(config), mainThread_(std::this_thread::get_id()), routines_(time_, phase_) {
+    : config_(config),
+      random_(config.seed ? *config.seed : SecureSeed()),
+      mainThread_(std::this_thread::get_id()),
+      routines_(time_, phase_) {
   if (current_) {
     std::fprintf(stderr, "engine: only one engine may exist at a time\n");
     std::abort();
@@ -93,6 +104,12 @@ void Engine::Step(double dt) {
   time_.time += scaled;
   time_.unscaledTime += dt;
   time_.realtime += dt;
+  if (clock_.IsFrozen()) {
+    clockTicksOwed_ += dt * 1e7;
+    const auto whole = int64_t(clockTicksOwed_);
+    clock_.AdvanceTicks(whole);
+    clockTicksOwed_ -= double(whole);
+  }
 
   RunHooks(FrameHook::Input);
   RunStarts();
@@ -418,7 +435,9 @@ void Engine::AddScene(std::string name, SceneBuilder builder) {
   scenes_[std::move(name)] = std::move(builder);
 }
 
-void Engine::SetSceneProvider(SceneProvider provider) { sceneProvider_ = provider; }
+void Engine::SetSceneProvider(SceneProvider provider) {
+  sceneProvider_ = provider;
+}
 
 bool Engine::LoadScene(std::string_view name) {
   SceneBuilder builder;
@@ -457,7 +476,8 @@ void Engine::EndDeferredWake() {
   for (auto& ref : roots) {
     SceneObject& o = *ref;
     const Transform* parent = o.transform_.parent_;
-    SetSubtreeActivity(o, (!parent || parent->Owner().activeInHierarchy_) && o.activeSelf_, changed);
+    SetSubtreeActivity(o, (!parent || parent->Owner().activeInHierarchy_) && o.activeSelf_,
+                       changed);
   }
   for (auto& ref : changed)
     if (SceneObject* o = ref.Get()) SyncObject(*o);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -23,6 +26,8 @@ namespace engine {
 
 struct EngineConfig {
   double fixedStep = 1.0 / 60.0;  // seconds a Step() advances by default
+  // The shared generator's seed; without one it is seeded from the system.
+  std::optional<uint32_t> seed;
 };
 
 // The frame steps that engine modules (input, animation, drawing) hook into.
@@ -52,6 +57,10 @@ class Engine {
   void Step(double dt);
   int64_t FrameCount() const { return time_.frameCount; }
   TimeState& GetTime() { return time_; }
+  // The wall clock and time zone. A frozen clock (tests) advances with real time.
+  Clock& GetClock() { return clock_; }
+  // The shared uniform generator; the engine itself never draws from it.
+  UniformRandom& GetRandom() { return random_; }
 
   // Objects.
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr, bool active = true);
@@ -158,6 +167,9 @@ class Engine {
   TimeState time_;
   detail::FramePhase phase_ = detail::FramePhase::Outside;
   LogHub log_;
+  Clock clock_;
+  double clockTicksOwed_ = 0;
+  UniformRandom random_;
   std::thread::id mainThread_;
   detail::Scheduler routines_;
 

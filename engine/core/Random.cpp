@@ -1,4 +1,5 @@
 #include "engine/core/Random.h"
+#include "engine/core/Engine.h"
 
 #include <chrono>
 #include <cmath>
@@ -22,14 +23,14 @@ int32_t Wrap(int64_t value) {
 
 }  // namespace
 
-void Random::Seed(uint32_t seed) {
+void UniformRandom::Seed(uint32_t seed) {
   state_.x = seed;
   state_.y = kSeedMultiplier * state_.x + 1;
   state_.z = kSeedMultiplier * state_.y + 1;
   state_.w = kSeedMultiplier * state_.z + 1;
 }
 
-void Random::SetState(const RandomState& state) {
+void UniformRandom::SetState(const RandomState& state) {
   if (state == RandomState{}) {
     Seed(0);
   } else {
@@ -37,7 +38,7 @@ void Random::SetState(const RandomState& state) {
   }
 }
 
-uint32_t Random::NextUInt() {
+uint32_t UniformRandom::NextUInt() {
   const uint32_t t = state_.x ^ (state_.x << 11);
   state_.x = state_.y;
   state_.y = state_.z;
@@ -46,7 +47,7 @@ uint32_t Random::NextUInt() {
   return state_.w;
 }
 
-int Random::Range(int min, int max) {
+int UniformRandom::Range(int min, int max) {
   const int64_t span = static_cast<int64_t>(max) - min;
   if (span == 0) return min;
   const uint64_t bits = NextUInt();
@@ -54,29 +55,29 @@ int Random::Range(int min, int max) {
   return static_cast<int>(min - static_cast<int64_t>(bits % static_cast<uint64_t>(-span)));
 }
 
-float Random::Range(float min, float max) {
+float UniformRandom::Range(float min, float max) {
   return std::lerp(min, max, Value());
 }
 
-float Random::Value() {
+float UniformRandom::Value() {
   return static_cast<float>(NextUInt() & 0x7FFFFF) / kMaxUnitBits;
 }
 
-std::array<float, 3> Random::OnUnitSphere() {
+std::array<float, 3> UniformRandom::OnUnitSphere() {
   const float z = Range(-1.0f, 1.0f);
   const float angle = 2.0f * std::numbers::pi_v<float> * Value();
   const float radius = std::sqrt(std::max(0.0f, 1.0f - z * z));
   return {radius * std::cos(angle), radius * std::sin(angle), z};
 }
 
-std::array<float, 3> Random::InsideUnitSphere() {
+std::array<float, 3> UniformRandom::InsideUnitSphere() {
   auto point = OnUnitSphere();
   const float radius = std::cbrt(Value());
   for (float& c : point) c *= radius;
   return point;
 }
 
-std::array<float, 2> Random::InsideUnitCircle() {
+std::array<float, 2> UniformRandom::InsideUnitCircle() {
   const float angle = 2.0f * std::numbers::pi_v<float> * Value();
   const float radius = std::sqrt(Value());
   return {radius * std::cos(angle), radius * std::sin(angle)};
@@ -147,6 +148,41 @@ double Rng::NextDouble() {
 
 void Rng::NextBytes(std::span<uint8_t> bytes) {
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(Sample32());
+}
+
+UniformRandom& Shared() {
+  return Engine::Current().GetRandom();
+}
+
+int Random::Range(int min, int max) {
+  return Shared().Range(min, max);
+}
+float Random::Range(float min, float max) {
+  return Shared().Range(min, max);
+}
+float Random::Value() {
+  return Shared().Value();
+}
+Vector3 Random::InsideUnitSphere() {
+  auto p = Shared().InsideUnitSphere();
+  return {p[0], p[1], p[2]};
+}
+Vector3 Random::OnUnitSphere() {
+  auto p = Shared().OnUnitSphere();
+  return {p[0], p[1], p[2]};
+}
+Vector2 Random::InsideUnitCircle() {
+  auto p = Shared().InsideUnitCircle();
+  return {p[0], p[1]};
+}
+void Random::Seed(uint32_t seed) {
+  Shared().Seed(seed);
+}
+RandomState Random::State() {
+  return Shared().State();
+}
+void Random::SetState(const RandomState& state) {
+  Shared().SetState(state);
 }
 
 }  // namespace engine

@@ -2,9 +2,9 @@
 
 // Deterministic pseudo-random generators. Neither is fit for secrets.
 //
-// Random is the engine's shared uniform generator (the engine owns one): xorshift128 over four
-// 32-bit words. Seed(s) expands s into the state with the LCG x -> 1812433253 * x + 1, so
-// the state is (s, f(s), f(f(s)), f(f(f(s)))), which is never all zero.
+// UniformRandom is the engine's shared uniform generator (the engine owns one): xorshift128 over
+// four 32-bit words. Seed(s) expands s into the state with the LCG x -> 1812433253 * x + 1, so the
+// state is (s, f(s), f(f(s)), f(f(f(s)))), which is never all zero.
 //
 // Rng is a generator object for game code that wants its own reproducible sequence: Knuth's
 // subtractive method (a 55-entry lagged table, offsets 0 and 21, seeded through the constant
@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+
+#include "engine/math/Vector.h"
 
 namespace engine {
 
@@ -26,9 +28,9 @@ struct RandomState {
   bool operator==(const RandomState&) const = default;
 };
 
-class Random {
+class UniformRandom {
  public:
-  explicit Random(uint32_t seed = 0) { Seed(seed); }
+  explicit UniformRandom(uint32_t seed = 0) { Seed(seed); }
 
   void Seed(uint32_t seed);
   RandomState State() const { return state_; }
@@ -53,6 +55,20 @@ class Random {
 
  private:
   RandomState state_;
+};
+
+// Game code's access to the current engine's shared generator.
+class Random {
+ public:
+  static int Range(int min, int max);
+  static float Range(float min, float max);
+  static float Value();
+  static Vector3 InsideUnitSphere();
+  static Vector3 OnUnitSphere();
+  static Vector2 InsideUnitCircle();
+  static void Seed(uint32_t seed);
+  static RandomState State();
+  static void SetState(const RandomState& state);
 };
 
 class Rng {

@@ -22,22 +22,22 @@ std::vector<uint32_t> Draws(Generator& g, int count) {
 TEST(RandomTest, SeedExpandsWithTheLcgAndReplays) {
   // Seed(1): x = 1, then x -> 1812433253 * x + 1 (mod 2^32): 1812433254 = 0x6C078966,
   // 1812433253 * 0x6C078966 + 1 = 0x714ACB3F, and once more 0xDBFFE6DC.
-  Random random(1);
+  UniformRandom random(1);
   EXPECT_EQ(random.State(), (RandomState{1, 0x6C078966, 0x714ACB3F, 0xDBFFE6DC}));
   // First output: t = 1 ^ (1 << 11) = 0x801; w ^ (w >> 19) ^ t ^ (t >> 8)
   //   = 0xDBFFE6DC ^ 0x1B7F ^ 0x801 ^ 0x8 = 0xDBFFF5AA.
   EXPECT_EQ(random.NextUInt(), 0xDBFFF5AAu);
 
-  Random a(42);
-  Random b(7);
+  UniformRandom a(42);
+  UniformRandom b(7);
   b.Seed(42);
   EXPECT_EQ(Draws(a, 100), Draws(b, 100));
-  Random c(43);
+  UniformRandom c(43);
   EXPECT_NE(Draws(a, 10), Draws(c, 10));
 }
 
 TEST(RandomTest, StateSavesAndRestores) {
-  Random random(5);
+  UniformRandom random(5);
   random.NextUInt();
   const RandomState saved = random.State();
   const auto first = Draws(random, 20);
@@ -45,11 +45,11 @@ TEST(RandomTest, StateSavesAndRestores) {
   EXPECT_EQ(Draws(random, 20), first);
 
   random.SetState(RandomState{});  // all zero would be stuck at zero
-  EXPECT_EQ(random.State(), Random(0).State());
+  EXPECT_EQ(random.State(), UniformRandom(0).State());
 }
 
 TEST(RandomTest, IntRangeExcludesTheTop) {
-  Random random(3);
+  UniformRandom random(3);
   std::array<int, 5> seen{};
   for (int i = 0; i < 2000; ++i) {
     const int v = random.Range(-2, 3);
@@ -76,7 +76,7 @@ TEST(RandomTest, FloatsIncludeBothEnds) {
   const uint32_t r = 0x007FFFFF;
   const uint32_t t = r ^ (r >> 8) ^ (r >> 16) ^ (r >> 24);
   const uint32_t x = t ^ (t << 11) ^ (t << 22);
-  Random random;
+  UniformRandom random;
   random.SetState({x, 5, 6, 0});
   EXPECT_EQ(random.Value(), 1.0f);
   random.SetState({x, 5, 6, 0});
@@ -97,7 +97,7 @@ TEST(RandomTest, FloatsIncludeBothEnds) {
 }
 
 TEST(RandomTest, PointsLieInTheirShapes) {
-  Random random(9);
+  UniformRandom random(9);
   double sumZ = 0;
   for (int i = 0; i < 2000; ++i) {
     const auto on = random.OnUnitSphere();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -104,12 +105,10 @@ void Engine::Step(double dt) {
   time_.time += scaled;
   time_.unscaledTime += dt;
   time_.realtime += dt;
-  if (clock_.IsFrozen()) {
-    clockTicksOwed_ += dt * 1e7;
-    const auto whole = int64_t(clockTicksOwed_);
-    clock_.AdvanceTicks(whole);
-    clockTicksOwed_ -= double(whole);
-  }
+  // A frozen wall clock follows real time, rounded to whole ticks without drift.
+  const int64_t realTicks = std::llround(time_.realtime * 1e7);
+  if (clock_.IsFrozen()) clock_.AdvanceTicks(realTicks - clockTicksSynced_);
+  clockTicksSynced_ = realTicks;
 
   RunHooks(FrameHook::Input);
   RunStarts();

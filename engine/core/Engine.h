@@ -168,7 +168,7 @@ class Engine {
   detail::FramePhase phase_ = detail::FramePhase::Outside;
   LogHub log_;
   Clock clock_;
-  double clockTicksOwed_ = 0;
+  int64_t clockTicksSynced_ = 0;  // real time, in ticks, the clock has followed
   UniformRandom random_;
   std::thread::id mainThread_;
   detail::Scheduler routines_;

@@ -139,8 +139,11 @@ bool ReadCurve(const json& j, AnimationCurve& out, std::string& problem) {
   return true;
 }
 
+// A {"$ref": id} waiting for the whole document: where its value sits (by
+// index, since the vectors grow while reading) and what the field wants.
 struct PendingRef {
-  std::vector<content::Value>* values;
+  int object;
+  int component;
   size_t index;
   int64_t id;
   bool wantsObject;     // the field holds a scene object (or any object)
@@ -165,8 +168,9 @@ struct Reader {
 class JsonToValues final : public FieldVisitor {
  public:
   JsonToValues(Reader& reader, std::vector<content::Value>& out, const json* root,
-               std::string where, std::vector<std::string> knownKeys)
-      : reader_(reader), out_(out) {
+               std::string where, std::vector<std::string> knownKeys, int object = -1,
+               int component = -1)
+      : reader_(reader), out_(out), object_(object), component_(component) {
     levels_.push_back({root, false, 0, std::move(knownKeys)});
     path_.push_back(std::move(where));
   }
@@ -299,8 +303,9 @@ class JsonToValues final : public FieldVisitor {
       out_.back() = LocalRef{};
       const bool wantsTransform = *ref.type == typeid(Transform);
       const bool wantsObject = *ref.type == typeid(SceneObject) || *ref.type == typeid(Object);
-      reader_.pending.push_back({&out_, out_.size() - 1, (*node)["$ref"].get<int64_t>(),
-                                 wantsObject, wantsTransform, Where(name)});
+      reader_.pending.push_back({object_, component_, out_.size() - 1,
+                                 (*node)["$ref"].get<int64_t>(), wantsObject, wantsTransform,
+                                 Where(name)});
       return;
     }
     if (node->is_string() && ref.isAsset) {
@@ -407,6 +412,7 @@ class JsonToValues final : public FieldVisitor {
 
   Reader& reader_;
   std::vector<content::Value>& out_;
+  int object_, component_;  // where out_ sits in the template
   std::vector<Level> levels_;
   std::vector<std::string> path_;
   size_t elementIndex_ = 0;
@@ -443,7 +449,8 @@ void ReadComponent(Reader& reader, const json& c, const std::string& objectPath,
   }
   data.type = info;
   std::unique_ptr<Component> defaults = info->makeComponent();
-  JsonToValues visitor(reader, data.values, &c, objectPath + " " + className, {"$class", "id"});
+  JsonToValues visitor(reader, data.values, &c, objectPath + " " + className, {"$class", "id"},
+                       objectIndex, componentIndex);
   defaults->Fields(visitor);
   visitor.Finish();
 }
@@ -527,7 +534,7 @@ void ReadObject(Reader& reader, const json& o, int parent, const std::string& pa
   }
 }
 
-void ResolveRefs(Reader& reader, const Template& t) {
+void ResolveRefs(Reader& reader, Template& t) {
   for (const PendingRef& p : reader.pending) {
     auto it = reader.ids.find(p.id);
     if (it == reader.ids.end()) {
@@ -548,7 +555,7 @@ void ResolveRefs(Reader& reader, const Template& t) {
                                 " is a component; an object field needs the object's id");
       continue;
     }
-    (*p.values)[p.index] = ref;
+    t.objects[size_t(p.object)].components[size_t(p.component)].values[p.index] = ref;
   }
 }
 

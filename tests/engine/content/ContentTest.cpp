@@ -251,6 +251,24 @@ TEST_F(ContentTest, ATemplateThatContainsItselfIsRefused) {
   EXPECT_EQ(CountLines(LogType::Error, "refers to itself"), 1);
 }
 
+// References are resolved after the whole document is read, while the
+// object and component lists grow.
+TEST_F(ContentTest, ReferencesSurviveALargeDocument) {
+  std::string doc = R"({"$objects": [{"name": "Root", "id": 1, "children": [)";
+  for (int i = 0; i < 64; ++i) {
+    if (i) doc += ",";
+    doc +=
+        R"({"name": "N", "components": [{"$class": "Probe", "target": {"$ref": 1}}, {"$class": "Probe"}]})";
+  }
+  doc += "]}]}";
+  auto t = content::ParseTemplate(doc, "large.json");
+  SceneObject* root = Instantiate(*t);
+  ASSERT_EQ(root->GetTransform().ChildCount(), 64);
+  for (int i = 0; i < 64; ++i)
+    EXPECT_EQ(root->GetTransform().Child(i).Owner().GetComponent<Probe>()->target.Get(), root);
+  EXPECT_EQ(Errors(), 0);
+}
+
 // Each broken document gives exactly one error naming where, and no crash.
 TEST_F(ContentTest, BrokenDocumentsGiveOneClearErrorEach) {
   struct Case {

@@ -216,10 +216,10 @@ TEST_F(PrefsTest, DeleteAndDirtyTracking) {
 TEST_F(PrefsTest, LargeTextRoundTrips) {
   std::string big;
   big.reserve(5 << 20);
-  const std::string pieces[] = {"plain ascii ", "\"quotes\" and \\ ",
-                                "\xE2\x82\xAC", "\xF0\x9F\x9A\x82",
-                                "\n\t",         "{\"json\": [1, 2]}"};
-  for (size_t i = 0; big.size() < (5u << 20); ++i) big += pieces[(i * 7 + i / 3) % 6];
+  const std::string fragments[] = {"plain ascii ", "\"quotes\" and \\ ",
+                                   "\xE2\x82\xAC", "\xF0\x9F\x9A\x82",
+                                   "\n\t",         "{\"json\": [1, 2]}"};
+  for (size_t i = 0; big.size() < (5u << 20); ++i) big += fragments[(i * 7 + i / 3) % 6];
   Service().Device().SetString("Catalogue", big);
   ASSERT_TRUE(Service().Device().Save());
   Restart();

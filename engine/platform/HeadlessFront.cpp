@@ -1,5 +1,7 @@
 #include "engine/platform/HeadlessFront.h"
 
+#include "engine/platform/Application.h"
+
 namespace engine {
 
 HeadlessFront::HeadlessFront(Engine& engine, bool printLog) : engine_(engine) {
@@ -11,8 +13,9 @@ HeadlessFront::~HeadlessFront() {
 }
 
 void HeadlessFront::Run(int64_t frames, bool quitAfter) {
-  for (int64_t i = 0; i < frames; ++i) engine_.Step();
-  if (quitAfter) engine_.ApplicationQuit();
+  const Application& app = engine_.Service<Application>();
+  for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) engine_.Step();
+  if (quitAfter || app.QuitRequested()) engine_.ApplicationQuit();
 }
 
 }  // namespace engine

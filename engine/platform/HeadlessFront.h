@@ -15,7 +15,8 @@ class HeadlessFront {
   HeadlessFront(const HeadlessFront&) = delete;
   HeadlessFront& operator=(const HeadlessFront&) = delete;
 
-  // Runs the given number of frames; quits the application afterwards when asked.
+  // Runs the given number of frames, fewer when the game requests to quit; quits the
+  // application afterwards when told to or when the game requested it.
   void Run(int64_t frames, bool quitAfter = true);
 
  private:

@@ -1,0 +1,337 @@
+#include "engine/io/Prefs.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/Utf.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr int kFormat = 1;
+constexpr const char* kIntSection = "int";
+constexpr const char* kFloatSection = "float";
+constexpr const char* kStringSection = "string";
+constexpr const char* kNaN = "NaN";
+constexpr const char* kInfinity = "Infinity";
+constexpr const char* kMinusInfinity = "-Infinity";
+
+std::string Quoted(const fs::path& path) {
+  return "'" + path.native() + "'";
+}
+
+// Keeps memory and file in agreement: the file can only hold valid UTF-8.
+std::string Sanitized(std::string_view text, std::string_view what, std::string_view key) {
+  if (IsValidUtf8(text)) return std::string(text);
+  std::string fixed = Utf32ToUtf8(Utf8ToUtf32(text));
+  Log::Warning("Prefs: " + std::string(what) + " of key '" + Utf32ToUtf8(Utf8ToUtf32(key)) +
+               "' is not valid UTF-8; bad bytes were replaced");
+  return fixed;
+}
+
+Json EncodeFloat(float value) {
+  if (std::isnan(value)) return kNaN;
+  if (std::isinf(value)) return value > 0 ? kInfinity : kMinusInfinity;
+  return double(value);  // exact; written with enough digits to read back the same double
+}
+
+bool DecodeFloat(const Json& json, float& out) {
+  if (json.is_number()) {
+    const double d = json.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
+      return false;
+    }
+    out = float(d);
+    return true;
+  }
+  if (!json.is_string()) return false;
+  const auto& text = json.get_ref<const std::string&>();
+  if (text == kNaN) {
+    out = std::numeric_limits<float>::quiet_NaN();
+  } else if (text == kInfinity) {
+    out = std::numeric_limits<float>::infinity();
+  } else if (text == kMinusInfinity) {
+    out = -std::numeric_limits<float>::infinity();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool DecodeInt(const Json& json, int32_t& out) {
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  if (json.is_number_unsigned()) {
+    const uint64_t u = json.get<uint64_t>();
+    if (u > uint64_t(kMax)) return false;
+    out = int32_t(u);
+    return true;
+  }
+  if (!json.is_number_integer()) return false;
+  const int64_t i = json.get<int64_t>();
+  if (i < kMin || i > kMax) return false;
+  out = int32_t(i);
+  return true;
+}
+
+// Leftovers of saves that were cut short; WriteText names them ".<file>.tmp-<random>".
+void RemoveLeftoverTemporaries(const fs::path& path) {
+  const std::string prefix = "." + path.filename().native() + ".tmp-";
+  const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code error;
+  fs::directory_iterator it(directory, error);
+  if (error) return;
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    if (error) return;
+    const std::string name = it->path().filename().native();
+    if (name.starts_with(prefix) && it->is_regular_file(error)) fs::remove(it->path(), error);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Prefs
+
+Prefs::Prefs(fs::path path) : path_(std::move(path)) {
+  Load();
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) const {
+  auto it = values_.find(key);
+  if (it != values_.end())
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return std::string(fallback);
+}
+
+int32_t Prefs::GetInt(std::string_view key, int32_t fallback) const {
+  auto it = values_.find(key);
+  if (it != values_.end())
+    if (auto* i = std::get_if<int32_t>(&it->second)) return *i;
+  return fallback;
+}
+
+float Prefs::GetFloat(std::string_view key, float fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* f = std::get_if<float>(&it->second)) return *f;
+  if (auto* i = std::get_if<int32_t>(&it->second)) return float(*i);
+  return fallback;
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+  Put(key, Sanitized(value, "the text", key));
+}
+
+void Prefs::SetInt(std::string_view key, int32_t value) {
+  Put(key, value);
+}
+
+void Prefs::SetFloat(std::string_view key, float value) {
+  Put(key, value);
+}
+
+bool Prefs::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
+}
+
+void Prefs::DeleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  dirty_ = true;
+}
+
+void Prefs::Put(std::string_view rawKey, Value value) {
+  std::string key = Sanitized(rawKey, "the name", rawKey);
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::move(key), std::move(value));
+    dirty_ = true;
+    return;
+  }
+  Value& old = it->second;
+  bool same = old.index() == value.index();
+  if (same) {
+    // Floats compare by bits so NaN and -0 count as values of their own.
+    if (auto* f = std::get_if<float>(&old)) {
+      same = std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(value));
+    } else {
+      same = old == value;
+    }
+  }
+  if (same) return;
+  old = std::move(value);
+  dirty_ = true;
+}
+
+bool Prefs::Save() {
+  if (!dirty_) return true;
+  if (path_.empty()) {
+    Log::Error("Prefs: a store without a file cannot be saved");
+    return false;
+  }
+  Json ints = Json::object();
+  Json floats = Json::object();
+  Json strings = Json::object();
+  for (const auto& [key, value] : values_) {
+    if (auto* i = std::get_if<int32_t>(&value)) {
+      ints[key] = *i;
+    } else if (auto* f = std::get_if<float>(&value)) {
+      floats[key] = EncodeFloat(*f);
+    } else {
+      strings[key] = std::get<std::string>(value);
+    }
+  }
+  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  doc["format"] = kFormat;
+  doc[kIntSection] = std::move(ints);
+  doc[kFloatSection] = std::move(floats);
+  doc[kStringSection] = std::move(strings);
+  // Everything held is valid UTF-8, so the replacing handler never fires; it keeps dump from
+  // throwing all the same.
+  std::string text = doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  text.push_back('\n');
+  if (!WriteText(path_, text)) return false;
+  dirty_ = false;
+  return true;
+}
+
+void Prefs::Load() {
+  values_.clear();
+  dirty_ = false;
+  if (path_.empty()) return;
+  RemoveLeftoverTemporaries(path_);
+
+  std::error_code error;
+  const fs::file_status status = fs::status(path_, error);
+  if (status.type() == fs::file_type::not_found) return;
+  if (error) return MoveAside(error.message());
+  if (!fs::is_regular_file(status)) return MoveAside("it is not a regular file");
+
+  const std::optional<std::string> text = ReadText(path_);
+  if (!text) return MoveAside("it cannot be read");
+  const Json doc = Json::parse(*text, nullptr, false);
+  if (doc.is_discarded()) return MoveAside("it is not valid JSON");
+  if (!doc.is_object()) return MoveAside("it is not a JSON object");
+  auto format = doc.find("format");
+  if (format == doc.end() || !format->is_number_integer() || *format != kFormat) {
+    return MoveAside("it has no known format number");
+  }
+
+  for (const auto& [section, members] : doc.items()) {
+    if (section == "format") continue;
+    const bool known =
+        section == kIntSection || section == kFloatSection || section == kStringSection;
+    if (!known) return MoveAside("it has an unknown member '" + section + "'");
+    if (!members.is_object()) return MoveAside("its '" + section + "' member is not an object");
+    for (const auto& [key, json] : members.items()) {
+      Value value;
+      if (section == kIntSection) {
+        int32_t i = 0;
+        if (!DecodeInt(json, i)) return MoveAside("key '" + key + "' is not a 32-bit integer");
+        value = i;
+      } else if (section == kFloatSection) {
+        float f = 0;
+        if (!DecodeFloat(json, f)) return MoveAside("key '" + key + "' is not a float");
+        value = f;
+      } else {
+        if (!json.is_string()) return MoveAside("key '" + key + "' is not a text");
+        value = json.get<std::string>();
+      }
+      if (!values_.emplace(key, std::move(value)).second) {
+        return MoveAside("key '" + key + "' has more than one type");
+      }
+    }
+  }
+}
+
+void Prefs::MoveAside(std::string_view reason) {
+  values_.clear();
+  const std::string base = path_.native() + ".corrupt";
+  fs::path target = base;
+  std::error_code error;
+  for (int n = 1; fs::exists(fs::symlink_status(target, error)); ++n) {
+    target = base + "." + std::to_string(n);
+  }
+  std::string line = "Prefs: the store " + Quoted(path_) + " is lost (" + std::string(reason) +
+                     "); it starts empty";
+  if (MoveFile(path_, target)) {
+    line += " and the old file was moved to " + Quoted(target);
+  } else {
+    line += " and the old file could not be moved aside";
+  }
+  Log::Error(line);
+}
+
+// ---------------------------------------------------------------------------
+// PrefsService
+
+PrefsService::PrefsService(Engine& /*engine*/) {}
+
+PrefsService::~PrefsService() {
+  SaveAll();
+}
+
+void PrefsService::SetDataDirectory(fs::path directory) {
+  if (device_ || profile_) {
+    Log::Warning("PrefsService: the data directory cannot change once a store is open; " +
+                 Quoted(directory) + " is ignored");
+    return;
+  }
+  directory_ = std::move(directory);
+  directoryKnown_ = true;
+}
+
+const fs::path& PrefsService::DataDirectory() {
+  if (!directoryKnown_) {
+    directory_ = DefaultDataDirectory();
+    directoryKnown_ = true;
+  }
+  return directory_;
+}
+
+Prefs& PrefsService::Device() {
+  if (!device_) device_.emplace(Open(kDeviceFile));
+  return *device_;
+}
+
+Prefs& PrefsService::Profile() {
+  if (!profile_) profile_.emplace(Open(kProfileFile));
+  return *profile_;
+}
+
+bool PrefsService::SaveAll() {
+  bool ok = true;
+  if (device_) ok = device_->Save() && ok;
+  if (profile_) ok = profile_->Save() && ok;
+  return ok;
+}
+
+Prefs PrefsService::Open(std::string_view file) {
+  const fs::path& directory = DataDirectory();
+  if (directory.empty()) {
+    Log::Error("PrefsService: no data directory is known; the store '" + std::string(file) +
+               "' is kept in memory only");
+    return Prefs(fs::path());
+  }
+  CreateDirectories(directory);
+  return Prefs(directory / file);
+}
+
+}  // namespace engine

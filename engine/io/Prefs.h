@@ -1,0 +1,102 @@
+#pragma once
+// Persistent key-value stores: settings of the device and the player's profile.
+//
+// A store is one JSON file:
+//   {"format": 1,
+//    "int":    {"Coins": 250},
+//    "float":  {"Volume": 0.75, "Odd": "NaN"},
+//    "string": {"GameLanguage": "English"}}
+// Every key lives in exactly one section. Floats are written with enough digits to read back
+// bit for bit; NaN and the infinities are written as the strings "NaN", "Infinity" and
+// "-Infinity". A missing section reads as empty.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class Prefs {
+ public:
+  // Loads the file at once. A missing file is an empty store; a file that cannot be read or
+  // understood is moved aside to "<file>.corrupt" (or ".corrupt.1", ...) with an error line,
+  // and the store starts empty. An empty path makes a store that lives in memory only.
+  explicit Prefs(std::filesystem::path path);
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+  Prefs(Prefs&&) = default;
+  Prefs& operator=(Prefs&&) = default;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+  // A key of another type answers the default, except that GetFloat reads an int key.
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+  int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
+  float GetFloat(std::string_view key, float fallback = 0) const;
+
+  // Setting a key with another type replaces it. Text that is not valid UTF-8 is stored with
+  // its bad sequences replaced, and a warning.
+  void SetString(std::string_view key, std::string_view value);
+  void SetInt(std::string_view key, int32_t value);
+  void SetFloat(std::string_view key, float value);
+
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes the file atomically when something changed since the last load or save; answers
+  // true when the file holds the store afterwards.
+  bool Save();
+  bool Dirty() const { return dirty_; }
+
+ private:
+  using Value = std::variant<int32_t, float, std::string>;
+
+  void Load();
+  void Put(std::string_view key, Value value);
+  void MoveAside(std::string_view reason);
+
+  std::filesystem::path path_;
+  std::map<std::string, Value, std::less<>> values_;
+  bool dirty_ = false;
+};
+
+// The game's two stores, opened on first use under the data directory.
+class PrefsService : public EngineService {
+ public:
+  static constexpr std::string_view kDeviceFile = "device.prefs.json";
+  static constexpr std::string_view kProfileFile = "profile.prefs.json";
+
+  explicit PrefsService(Engine& engine);
+  // Saves the stores that changed.
+  ~PrefsService() override;
+
+  // Must come before the first store is opened; later calls are refused with a warning.
+  void SetDataDirectory(std::filesystem::path directory);
+  // The directory set, else DefaultDataDirectory().
+  const std::filesystem::path& DataDirectory();
+
+  // Settings of this install ("HasLoadedBefore", "GameLanguage", ...).
+  Prefs& Device();
+  // What backs the player profile.
+  Prefs& Profile();
+
+  // Saves both stores if they are open; true when nothing failed.
+  bool SaveAll();
+
+ private:
+  Prefs Open(std::string_view file);
+
+  std::filesystem::path directory_;
+  bool directoryKnown_ = false;
+  std::optional<Prefs> device_;
+  std::optional<Prefs> profile_;
+};
+
+}  // namespace engine

@@ -1,0 +1,383 @@
+#include "engine/io/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <variant>
+
+#include "engine/io/Files.h"
+#include "engine/io/Md5.h"
+#include "engine/io/SecureRandom.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Value = std::variant<int32_t, float, std::string>;
+
+// A fresh directory per test and an engine that can be torn down and made again on it.
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("pelk-prefs-" + ToHex(SecureRandomBytes(8)));
+    ASSERT_TRUE(fs::create_directory(root_));
+    Start();
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    std::error_code error;
+    fs::remove_all(root_, error);
+  }
+
+  void Start() {
+    engine_.emplace();
+    engine_->Logs().Subscribe([this](const LogLine& line) { lines_.push_back(line); });
+    Service().SetDataDirectory(root_);
+  }
+
+  void Restart() {
+    engine_.reset();
+    Start();
+  }
+
+  PrefsService& Service() { return engine_->Service<PrefsService>(); }
+  fs::path DevicePath() const { return root_ / PrefsService::kDeviceFile; }
+
+  void Plant(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> errors;
+    for (const auto& line : lines_)
+      if (line.type == LogType::Error) errors.push_back(line.text);
+    return errors;
+  }
+
+  fs::path root_;
+  std::optional<Engine> engine_;
+  std::vector<LogLine> lines_;
+};
+
+void Set(Prefs& prefs, const std::string& key, const Value& value) {
+  if (auto* i = std::get_if<int32_t>(&value)) prefs.SetInt(key, *i);
+  if (auto* f = std::get_if<float>(&value)) prefs.SetFloat(key, *f);
+  if (auto* s = std::get_if<std::string>(&value)) prefs.SetString(key, *s);
+}
+
+// Reads back through the getter of the value's type; floats compare by bits (NaN by kind).
+void ExpectHolds(const Prefs& prefs, const std::string& key, const Value& value) {
+  SCOPED_TRACE("key '" + key + "'");
+  EXPECT_TRUE(prefs.HasKey(key));
+  if (auto* i = std::get_if<int32_t>(&value)) {
+    EXPECT_EQ(prefs.GetInt(key, -7), *i);
+  }
+  if (auto* s = std::get_if<std::string>(&value)) {
+    EXPECT_EQ(prefs.GetString(key, "?"), *s);
+  }
+  if (auto* f = std::get_if<float>(&value)) {
+    const float got = prefs.GetFloat(key, -7);
+    if (std::isnan(*f)) {
+      EXPECT_TRUE(std::isnan(got));
+    } else {
+      EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(*f)) << got;
+    }
+  }
+}
+
+TEST_F(PrefsTest, EveryTypeReadsBackAfterARestart) {
+  using F = std::numeric_limits<float>;
+  const std::pair<std::string, Value> cases[] = {
+      {"zero", int32_t(0)},
+      {"int min", std::numeric_limits<int32_t>::min()},
+      {"int max", std::numeric_limits<int32_t>::max()},
+      {"tenth", 0.1f},
+      {"negative zero", -0.0f},
+      {"smallest subnormal", F::denorm_min()},
+      {"smallest normal", -F::min()},
+      {"largest", F::max()},
+      {"third", 1.0f / 3.0f},
+      {"infinity", F::infinity()},
+      {"minus infinity", -F::infinity()},
+      {"not a number", F::quiet_NaN()},
+      {"empty text", std::string()},
+      {"unicode text", std::string("Gr\xC3\xBC\xC3\x9F"
+                                   "e \xF0\x9F\x98\x80 \"q\" \\ \n\t\x01")},
+      {"nul inside", std::string("a\0b", 3)},
+      {"", std::string("the empty key")},
+      {"\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87 \xF0\x9F\x94\x91 \"/\\", int32_t(42)},
+  };
+  Prefs& device = Service().Device();
+  for (const auto& [key, value] : cases) Set(device, key, value);
+  EXPECT_TRUE(device.Dirty());
+  ASSERT_TRUE(device.Save());
+  EXPECT_FALSE(device.Dirty());
+
+  Restart();
+  for (const auto& [key, value] : cases) ExpectHolds(Service().Device(), key, value);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PrefsTest, ChangesAreSavedWhenTheEngineGoesAndStoresStayApart) {
+  Service().Device().SetString("Shared", "device");
+  Service().Profile().SetInt("Shared", 5);
+  Restart();
+  EXPECT_EQ(Service().Device().GetString("Shared"), "device");
+  EXPECT_FALSE(Service().Device().HasKey("Other"));
+  EXPECT_EQ(Service().Profile().GetInt("Shared"), 5);
+  EXPECT_EQ(Service().Profile().GetString("Shared", "none"), "none");
+  EXPECT_TRUE(FileExists(root_ / "device.prefs.json"));
+  EXPECT_TRUE(FileExists(root_ / "profile.prefs.json"));
+}
+
+TEST_F(PrefsTest, AKeyHasOneTypeAndOtherGettersAnswerTheDefault) {
+  struct Case {
+    const char* name;
+    std::vector<Value> sets;  // applied in order to key "k"
+    int32_t intValue;
+    float floatValue;
+    std::string stringValue;
+  };
+  const Case cases[] = {
+      {"missing", {}, -1, -1.5f, "default"},
+      {"int", {int32_t(7)}, 7, 7.0f, "default"},
+      {"large int read as float", {int32_t(16777217)}, 16777217, 16777216.0f, "default"},
+      {"float", {2.5f}, -1, 2.5f, "default"},
+      {"string", {std::string("x")}, -1, -1.5f, "x"},
+      {"int replaced by string", {int32_t(7), std::string("x")}, -1, -1.5f, "x"},
+      {"string replaced by float", {std::string("x"), 1.5f}, -1, 1.5f, "default"},
+      {"float replaced by int", {1.5f, int32_t(3)}, 3, 3.0f, "default"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = root_ / (std::string(c.name) + ".json");
+    {
+      Prefs prefs(path);
+      for (const Value& v : c.sets) Set(prefs, "k", v);
+      prefs.Save();
+    }
+    for (int pass = 0; pass < 2; ++pass) {  // in memory, then from the file
+      SCOPED_TRACE(pass == 0 ? "saved" : "reloaded");
+      Prefs prefs(path);
+      EXPECT_EQ(prefs.HasKey("k"), !c.sets.empty());
+      EXPECT_EQ(prefs.GetInt("k", -1), c.intValue);
+      EXPECT_EQ(prefs.GetFloat("k", -1.5f), c.floatValue);
+      EXPECT_EQ(prefs.GetString("k", "default"), c.stringValue);
+    }
+  }
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PrefsTest, DeleteAndDirtyTracking) {
+  Prefs& device = Service().Device();
+  EXPECT_FALSE(device.Dirty());
+  device.DeleteKey("absent");
+  device.DeleteAll();
+  EXPECT_FALSE(device.Dirty());
+  EXPECT_TRUE(device.Save());
+  EXPECT_FALSE(FileExists(DevicePath())) << "nothing to write";
+
+  device.SetInt("a", 1);
+  device.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  device.SetString("s", "x");
+  ASSERT_TRUE(device.Save());
+  device.SetInt("a", 1);
+  device.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  device.SetString("s", "x");
+  EXPECT_FALSE(device.Dirty()) << "same values change nothing";
+
+  // Nothing changed, so Save must not touch the file.
+  Plant(DevicePath(), "planted");
+  EXPECT_TRUE(device.Save());
+  EXPECT_EQ(ReadText(DevicePath()), "planted");
+
+  device.DeleteKey("a");
+  EXPECT_TRUE(device.Dirty());
+  EXPECT_FALSE(device.HasKey("a"));
+  ASSERT_TRUE(device.Save());
+  device.DeleteAll();
+  EXPECT_FALSE(device.HasKey("s"));
+  Restart();
+  EXPECT_FALSE(Service().Device().HasKey("s"));
+  EXPECT_FALSE(Service().Device().HasKey("nan"));
+}
+
+TEST_F(PrefsTest, LargeTextRoundTrips) {
+  std::string big;
+  big.reserve(5 << 20);
+  const std::string fragments[] = {"plain ascii ", "\"quotes\" and \\ ",
+                                   "\xE2\x82\xAC", "\xF0\x9F\x9A\x82",
+                                   "\n\t",         "{\"json\": [1, 2]}"};
+  for (size_t i = 0; big.size() < (5u << 20); ++i) big += fragments[(i * 7 + i / 3) % 6];
+  Service().Device().SetString("Catalogue", big);
+  ASSERT_TRUE(Service().Device().Save());
+  Restart();
+  EXPECT_TRUE(Service().Device().GetString("Catalogue") == big);
+}
+
+TEST_F(PrefsTest, InvalidUtf8IsReplacedWithAWarning) {
+  Prefs& device = Service().Device();
+  device.SetString("k",
+                   "a\xFF"
+                   "b");
+  ASSERT_TRUE(device.Save());
+  Restart();
+  EXPECT_EQ(Service().Device().GetString("k"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                          [](const LogLine& l) { return l.type == LogType::Warning; }),
+            1);
+}
+
+TEST_F(PrefsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
+  const std::string valid = R"({"format": 1, "int": {"Coins": 250}, "string": {"a": "b"}})";
+  const std::pair<const char*, std::string> cases[] = {
+      {"garbage bytes", std::string("\xFF\xFE\x00\x01garbage", 11)},
+      {"truncated", valid.substr(0, valid.size() / 2)},
+      {"empty file", ""},
+      {"not an object", "[1, 2, 3]"},
+      {"no format", R"({"int": {"a": 1}})"},
+      {"newer format", R"({"format": 2, "int": {"a": 1}})"},
+      {"section not an object", R"({"format": 1, "int": [1]})"},
+      {"text in the int section", R"({"format": 1, "int": {"a": "1"}})"},
+      {"int out of range", R"({"format": 1, "int": {"a": 4294967296}})"},
+      {"fraction in the int section", R"({"format": 1, "int": {"a": 1.5}})"},
+      {"float out of range", R"({"format": 1, "float": {"a": 1e300}})"},
+      {"unknown float word", R"({"format": 1, "float": {"a": "nan"}})"},
+      {"number in the string section", R"({"format": 1, "string": {"a": 1}})"},
+      {"key with two types", R"({"format": 1, "int": {"a": 1}, "string": {"a": "b"}})"},
+      {"unknown member", R"({"format": 1, "bool": {}})"},
+      {"directory", ""},
+  };
+  for (const auto& [name, contents] : cases) {
+    SCOPED_TRACE(name);
+    std::error_code error;
+    fs::remove_all(DevicePath(), error);
+    fs::remove_all(DevicePath().native() + ".corrupt", error);
+    lines_.clear();
+    if (std::string_view(name) == "directory") {
+      fs::create_directories(DevicePath() / "inside");
+    } else {
+      Plant(DevicePath(), contents);
+    }
+
+    Prefs prefs(DevicePath());
+    EXPECT_FALSE(prefs.HasKey("a"));
+    EXPECT_FALSE(prefs.HasKey("Coins"));
+    EXPECT_FALSE(prefs.Dirty());
+    const fs::path aside = DevicePath().native() + ".corrupt";
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(DevicePath().native()), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find(aside.native()), std::string::npos) << Errors()[0];
+    if (std::string_view(name) == "directory") {
+      EXPECT_TRUE(DirectoryExists(aside / "inside"));
+    } else {
+      EXPECT_EQ(ReadText(aside), contents);
+    }
+    EXPECT_FALSE(fs::exists(DevicePath()));
+
+    prefs.SetInt("a", 1);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Prefs(DevicePath()).GetInt("a"), 1);
+  }
+}
+
+TEST_F(PrefsTest, EarlierCorruptFilesAreKept) {
+  Plant(DevicePath().native() + ".corrupt", "first");
+  Plant(DevicePath().native() + ".corrupt.1", "second");
+  Plant(DevicePath(), "third");
+  EXPECT_FALSE(Service().Device().HasKey("x"));
+  EXPECT_EQ(ReadText(DevicePath().native() + ".corrupt"), "first");
+  EXPECT_EQ(ReadText(DevicePath().native() + ".corrupt.1"), "second");
+  EXPECT_EQ(ReadText(DevicePath().native() + ".corrupt.2"), "third");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find(".corrupt.2"), std::string::npos) << Errors()[0];
+}
+
+TEST_F(PrefsTest, MissingFileAndLeftoverTemporaryAreQuiet) {
+  EXPECT_FALSE(Service().Profile().HasKey("x"));
+  Plant(root_ / ".device.prefs.json.tmp-0123456789ab", R"({"format": 1, "int": {"half)");
+  Plant(DevicePath(), R"({"format": 1, "int": {"x": 3}})");
+  EXPECT_EQ(Service().Device().GetInt("x"), 3);
+  EXPECT_FALSE(fs::exists(root_ / ".device.prefs.json.tmp-0123456789ab"));
+  EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(PrefsTest, DataDirectoryIsMadeAndFixedOnceAStoreIsOpen) {
+  engine_.reset();
+  engine_.emplace();
+  engine_->Logs().Subscribe([this](const LogLine& line) { lines_.push_back(line); });
+  const fs::path nested = root_ / "a" / "b";
+  Service().SetDataDirectory(nested);
+  Service().Profile();
+  EXPECT_TRUE(DirectoryExists(nested));
+  Service().SetDataDirectory(root_ / "elsewhere");
+  EXPECT_EQ(Service().DataDirectory(), nested);
+  EXPECT_EQ(Service().Device().Path(), nested / "device.prefs.json");
+  EXPECT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(lines_[0].type, LogType::Warning);
+}
+
+// A child saves two alternating contents as fast as it can and is killed at some point; the
+// file must hold one of them whole. The contents are small so that most of a save is the
+// writing itself, where a kill does harm.
+TEST_F(PrefsTest, AKilledSaveLeavesOneCompleteContent) {
+  const std::string texts[] = {std::string(3000, 'a'), std::string(2000, 'b')};
+  {
+    Prefs prefs(DevicePath());
+    prefs.SetString("payload", texts[0]);
+    prefs.SetInt("tag", 0);
+    ASSERT_TRUE(prefs.Save());
+  }
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(10);  // never outlive a parent that failed to kill
+      Prefs prefs(DevicePath());
+      const char go = 1;
+      if (write(ready[1], &go, 1) != 1) _exit(1);
+      for (int32_t n = 1;; ++n) {
+        prefs.SetString("payload", texts[n % 2]);
+        prefs.SetInt("tag", n % 2);
+        prefs.Save();
+      }
+    }
+    close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(read(ready[0], &go, 1), 1);
+    close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 + 700 * round));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    lines_.clear();
+    Prefs prefs(DevicePath());
+    const int32_t tag = prefs.GetInt("tag", -1);
+    ASSERT_TRUE(tag == 0 || tag == 1) << tag;
+    EXPECT_TRUE(prefs.GetString("payload") == texts[tag]);
+    EXPECT_TRUE(Errors().empty());
+    for (const auto& entry : fs::directory_iterator(root_))
+      EXPECT_EQ(entry.path().filename(), "device.prefs.json") << "left behind";
+  }
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,78 +1,47 @@
-// The pelk executable. Until the game's content lands it runs a small headless
-// demonstration of the engine: a few objects whose routines report what happens.
+// The pelk executable: parses the command line, sets the engine up and runs the
+// build's first scene (or the one asked for) on the headless front until the
+// game quits or the frame budget is spent.
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "app/Options.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Prefs.h"
 #include "engine/platform/HeadlessFront.h"
 
-namespace {
-
-struct Beacon : engine::Behaviour {
-  float period = 0.5f;
-  int flashes = 0;
-
-  // Routines stop when the object is switched off, so start again on every enable.
-  void OnEnable() override { StartRoutine("_Flash", Flash()); }
-
-  engine::Routine Flash() {
-    while (true) {
-      co_await engine::Seconds(period);
-      ++flashes;
-      engine::Log::Info(Name() + " flashes (" + std::to_string(flashes) + ") at frame " +
-                        std::to_string(engine::Time::FrameCount()));
-    }
-  }
-};
-
-struct Switcher : engine::Behaviour {
-  engine::Ref<engine::SceneObject> target;
-
-  void Start() override { StartRoutine(Toggle()); }
-
-  engine::Routine Toggle() {
-    co_await engine::Seconds(1.0);
-    engine::Log::Info("Switching " + target->Name() + " off");
-    target->SetActive(false);
-    co_await engine::RealSeconds(0.5);
-    engine::Log::Info("Switching " + target->Name() + " on again");
-    target->SetActive(true);
-  }
-};
-
-int Usage() {
-  std::fprintf(stderr, "usage: pelk [--frames N]\n");
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  long frames = 120;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--frames" && i + 1 < argc) {
-      char* end = nullptr;
-      frames = std::strtol(argv[++i], &end, 10);
-      if (!end || *end || frames < 0) return Usage();
-    } else {
-      return Usage();
-    }
+  const auto parsed = pelk::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "pelk: %s\n", error->c_str());
+    return 2;
+  }
+  const pelk::Options& options = std::get<pelk::Options>(parsed);
+  if (options.help) {
+    std::fputs(pelk::kUsage, stdout);
+    return 0;
   }
 
-  engine::Engine engine;
+  engine::Engine engine(engine::EngineConfig{.fixedStep = options.step, .seed = options.seed});
   engine::HeadlessFront front(engine);
-  auto& slow = engine.CreateObject("Slow beacon");
-  slow.AddComponent<Beacon>().period = 0.75f;
-  auto& fast = engine.CreateObject("Fast beacon");
-  fast.AddComponent<Beacon>().period = 0.25f;
-  engine.CreateObject("Switcher").AddComponent<Switcher>().target =
-      engine::Ref<engine::SceneObject>(fast);
+  if (options.dataDir) engine.Service<engine::PrefsService>().SetDataDirectory(*options.dataDir);
+  auto& resources = engine.Service<engine::ResourceService>();
+  if (options.contentDir) resources.SetContentRoot(*options.contentDir);
 
-  front.Run(frames);
-  engine::Log::Info("Ran " + std::to_string(frames) + " frames");
+  std::string scene;
+  if (options.scene) {
+    scene = *options.scene;
+  } else if (auto scenes = resources.BuildScenes(); !scenes.empty()) {
+    scene = scenes.front();
+  } else {
+    std::fprintf(stderr, "pelk: the content at %s lists no scenes (Scenes/scenes.json)\n",
+                 resources.ContentRoot().c_str());
+    return 1;
+  }
+  if (!engine.LoadScene(scene)) return 1;
+
+  front.Run(pelk::FrameBudget(options));
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/content/JsonContent.h"
 #include "engine/content/Template.h"
@@ -82,6 +83,21 @@ ResourceService::~ResourceService() = default;
 void ResourceService::SetContentRoot(std::filesystem::path root) {
   root_ = std::move(root);
   cache_.clear();
+}
+
+std::vector<std::string> ResourceService::BuildScenes() const {
+  const auto file = root_ / "Scenes" / "scenes.json";
+  std::vector<std::string> scenes;
+  auto text = ReadText(file);
+  if (!text) return scenes;
+  const auto doc = nlohmann::json::parse(*text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    Log::Error(file.string() + ": expected {\"scenes\": [names]}");
+    return scenes;
+  }
+  for (const auto& name : doc["scenes"])
+    if (name.is_string()) scenes.push_back(name.get<std::string>());
+  return scenes;
 }
 
 void ResourceService::AddLoader(std::string extension, Loader loader) {

@@ -40,6 +40,10 @@ class ResourceService : public EngineService {
   void SetContentRoot(std::filesystem::path root);
   const std::filesystem::path& ContentRoot() const { return root_; }
 
+  // The scenes of the build in order, from <root>/Scenes/scenes.json
+  // ({"scenes": ["first", ...]}); the first is where the game starts.
+  std::vector<std::string> BuildScenes() const;
+
   // The asset at the path as (a subclass of) type, or nothing. isA tells
   // whether an asset is of the type.
   using TypeTest = bool (*)(const Object* asset);

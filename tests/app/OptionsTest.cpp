@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+namespace pelk {
+namespace {
+
+TEST(Options, GoodCommandLines) {
+  auto o = std::get<Options>(
+      ParseOptions({"--headless", "--frames", "120", "--step", "1/30", "--seed", "7", "--scene",
+                    "Trainyard", "--data-dir", "/tmp/d", "--content", "c", "--input", "in.txt"}));
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_DOUBLE_EQ(o.step, 1.0 / 30);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.scene, "Trainyard");
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.input, "in.txt");
+  EXPECT_EQ(FrameBudget(o), 120);
+
+  auto s = std::get<Options>(ParseOptions({"--seconds", "2", "--step", "0.02"}));
+  EXPECT_EQ(FrameBudget(s), 100);
+  EXPECT_GT(FrameBudget(std::get<Options>(ParseOptions({}))), int64_t(1) << 60);
+  EXPECT_TRUE(std::get<Options>(ParseOptions({"--help"})).help);
+}
+
+TEST(Options, BadCommandLinesGiveOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "--frames takes a whole number"},
+      {{"--frames", "-1"}, "--frames takes a whole number"},
+      {{"--step", "1/0"}, "--step takes a positive time"},
+      {{"--step", "0"}, "--step takes a positive time"},
+      {{"--seed", "-3"}, "--seed takes a whole number"},
+      {{"--seconds", "nan"}, "--seconds takes a number"},
+      {{"--fast"}, "unknown option \"--fast\""},
+  };
+  for (const Case& c : cases) {
+    auto result = ParseOptions(c.args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.args[0];
+    const std::string& error = std::get<std::string>(result);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace pelk

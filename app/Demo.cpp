@@ -8,6 +8,7 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Handlers.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 
 namespace pelk {
@@ -71,6 +72,28 @@ struct QuitTimer : engine::Behaviour {
 };
 ENGINE_REGISTER(QuitTimer);
 ENGINE_HANDLER(QuitTimer, Quit);
+
+// Reports what the input does, for scripted runs.
+struct InputEcho : engine::Behaviour {
+  void Update() override {
+    const auto frame = std::to_string(engine::Time::FrameCount());
+    if (engine::Input::GetKeyDown(engine::Key::Escape))
+      engine::Log::Info("Escape down at frame " + frame);
+    for (int i = 0; i < engine::Input::TouchCount(); ++i) {
+      const engine::Touch t = engine::Input::GetTouch(i);
+      if (t.phase == engine::TouchPhase::Began || t.phase == engine::TouchPhase::Ended)
+        engine::Log::Info(std::string("Touch ") +
+                          (t.phase == engine::TouchPhase::Began ? "began" : "ended") + " at " +
+                          std::to_string(int(t.position.x)) + "," +
+                          std::to_string(int(t.position.y)) + " at frame " + frame);
+    }
+    const float tilt = engine::Input::Acceleration().x;
+    if (tilt != lastTilt) engine::Log::Info("Tilt " + std::to_string(tilt) + " at frame " + frame);
+    lastTilt = tilt;
+  }
+  float lastTilt = 0;
+};
+ENGINE_REGISTER(InputEcho);
 
 }  // namespace
 }  // namespace pelk

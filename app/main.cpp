@@ -9,7 +9,10 @@
 #include "app/Options.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputService.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/HeadlessFront.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +42,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pelk: the content at %s lists no scenes (Scenes/scenes.json)\n",
                  resources.ContentRoot().c_str());
     return 1;
+  }
+  if (options.input) {
+    auto script = engine::ScriptedInput::LoadFile(*options.input);
+    if (!script) {
+      std::fprintf(stderr, "pelk: the input file %s cannot be used (see the errors above)\n",
+                   options.input->c_str());
+      return 2;
+    }
+    engine.Service<engine::Application>().SetHasTouch(script->UsesTouch());
+    engine.Service<engine::InputService>().Use(std::move(*script));
   }
   if (!engine.LoadScene(scene)) return 1;
 

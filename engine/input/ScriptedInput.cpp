@@ -95,6 +95,13 @@ bool ScriptedInput::Finished() const {
   return unfired_ == 0 && holds_.empty() && swipes_.empty();
 }
 
+bool ScriptedInput::UsesTouch() const {
+  return std::any_of(events_.begin(), events_.end(), [](const Event& e) {
+    return std::holds_alternative<StartSwipe>(e.action) ||
+           std::holds_alternative<FingerEvent>(e.action);
+  });
+}
+
 // ---------------------------------------------------------------------------
 // Playing
 

@@ -94,6 +94,8 @@ class ScriptedInput : public InputSource {
 
   // Every event has fired and no hold or swipe is under way.
   bool Finished() const;
+  // The script touches the screen somewhere (taps, swipes or fingers).
+  bool UsesTouch() const;
 
   // Reads the text form; errors are logged with their line numbers, and any
   // error answers nothing.

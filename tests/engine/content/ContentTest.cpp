@@ -297,6 +297,9 @@ TEST_F(ContentTest, BrokenDocumentsGiveOneClearErrorEach) {
       {R"({"$objects": [{"name": "A", "components": [{"$class": "Probe", "table": "Data/none"}]}]})",
        "A Probe.table: no TextAsset at \"Data/none\""},
       {R"({"$objects": [{"name": "A", "colour": 1}]})", "A: unknown entry \"colour\""},
+      {R"({"$objects": [{"name": "A", "layer": "Nowhere"}]})",
+       "A: \"layer\" must be a layer number 0 to 31 or a layer name"},
+      {R"({"$objects": [{"name": "A", "layer": 40}]})", "A: \"layer\" must be a layer"},
       {R"({"$objects": [{"name": "A", "children": [{"name": "B", "id": 1}, {"name": "C", "id": 1}]}]})",
        "A/C: duplicate or bad id"},
   };

@@ -379,7 +379,9 @@ void GuiRecorder::DrawToolbar(GuiControl& c, bool& acted) {
   const int chosen = c.selected;
   const size_t first = drawing_.size();
   for (size_t i = 0; i < c.labels.size(); ++i) {
-    const float width = even ? row.width / float(c.labels.size()) : TextWidth(c.labels[i]);
+    const float share = row.width / float(c.labels.size());
+    const float width = even ? share : TextWidth(c.labels[i]);
+    if (even) x = row.x + float(i) * share;
     GuiControl tab = c;
     tab.on = int(i) == chosen;
     GuiRecord& r = Record(tab, c.labels[i], {x, row.y, width, row.height});

@@ -208,9 +208,7 @@ void GuiRecorder::BeginGroup(bool horizontal, const GuiOptions& options) {
   std::optional<float> width = options.width, height = options.height;
   if (!width && !parent.horizontal) width = parent.width;
   if (!height && parent.horizontal) height = parent.height;
-  Group g = MakeGroup(horizontal, at, width, height);
-  g.options = options;
-  groups_.push_back(g);
+  groups_.push_back(MakeGroup(horizontal, at, width, height));
 }
 
 void GuiRecorder::EndGroup() {
@@ -274,7 +272,6 @@ bool GuiRecorder::BeginScroll(GuiControl& c) {
   scrollOrigins_.push_back(origin);
   Group g = MakeGroup(false, origin, c.content ? c.content->width : viewport.width,
                       c.content ? std::optional<float>(c.content->height) : std::nullopt);
-  g.scroll = true;
   groups_.push_back(g);
   return scrolled;
 }

@@ -121,12 +121,10 @@ class GuiRecorder : public GuiBackend {
     Vector2 origin;
     std::optional<float> width;
     std::optional<float> height;
-    GuiOptions options;
     Vector2 at;           // where the group sits in its parent
     float cursor = 0;     // along the group's direction
     float across = 0;     // the largest size across it
     bool spaced = false;  // spacing owed before the next item
-    bool scroll = false;  // a scroll view's content
     GroupKey key;
     float flexible = 0;  // room given to flexible spaces this pass
     int flexCount = 0;

@@ -64,6 +64,7 @@ struct ImGuiBackend::State {
     int items = 0;
     std::optional<ImVec2> restore;  // the cursor to go back to after an absolute viewport
     Vector2 shift;                  // added to absolute rectangles inside
+    bool disabled = false;          // a disabled scroll view, ended after its child window
   };
 
   ImGuiContext* context = nullptr;
@@ -260,9 +261,9 @@ bool ImGuiBackend::BeginScroll(GuiControl& c) {
     ImGui::SetNextWindowContentSize(ImVec2(c.content->XMax(), c.content->YMax()));
     frame.shift = c.content->Position();
   }
-  if (!c.enabled) ImGui::BeginDisabled();
+  frame.disabled = !c.enabled;
+  if (frame.disabled) ImGui::BeginDisabled();
   ImGui::BeginChild(ImGuiID(FoldId(c.id)), size, true, ImGuiWindowFlags_HorizontalScrollbar);
-  if (!c.enabled) ImGui::EndDisabled();
 
   // As with windows: the caller's offset wins when it is not the one answered last.
   bool scrolled = false;
@@ -287,6 +288,7 @@ void ImGuiBackend::EndScroll() {
   const State::Frame frame = s.frames.back();
   s.frames.pop_back();
   ImGui::EndChild();
+  if (frame.disabled) ImGui::EndDisabled();
   if (frame.restore) ImGui::SetCursorPos(*frame.restore);
 }
 

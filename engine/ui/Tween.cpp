@@ -15,6 +15,10 @@ Tween* Tween::Current() {
   return Engine::Current().Service<UIService>().CurrentTween();
 }
 
+void Tween::Awake() {
+  if (!runOnWake_) SetEnabled(false);
+}
+
 void Tween::Update() {
   if (finished_) {
     // Switched on again after its end: it stays there and does not end twice.
@@ -93,9 +97,10 @@ void Tween::Sample(float factor) {
 
 void Tween::Fields(FieldVisitor& v) {
   Behaviour::Fields(v);
-  bool on = Enabled();
-  v.Field("m_Enabled", on);
-  if (on != Enabled()) SetEnabled(on);
+  // Read before the component has an object, so applied when it wakes.
+  if (HasWoken()) runOnWake_ = Enabled();
+  v.Field("m_Enabled", runOnWake_);
+  if (HasWoken() && runOnWake_ != Enabled()) SetEnabled(runOnWake_);
   v.Field("m_Style", style_);
   v.Field("m_Curve", curve_);
   v.Field("m_Duration", duration_);

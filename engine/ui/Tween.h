@@ -29,6 +29,7 @@ enum class TweenStyle { Once, Loop, PingPong };
 
 class Tween : public Behaviour {
  public:
+  void Awake() override;
   void Update() override;
 
   // The tween signalling its end, or null.
@@ -114,6 +115,7 @@ class Tween : public Behaviour {
   bool forward_ = true;
   bool finished_ = false;
   bool delayStarted_ = false;
+  bool runOnWake_ = true;
 };
 
 }  // namespace engine

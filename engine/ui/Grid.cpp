@@ -5,7 +5,6 @@
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -19,15 +18,10 @@ void Grid::Start() {
 }
 
 void Grid::Update() {
-  if (repositionNow_ || (requestedAt_ >= 0 && Time::FrameCount() > requestedAt_)) {
+  if (repositionNow_) {
     repositionNow_ = false;
-    requestedAt_ = -1;
     Reposition();
   }
-}
-
-void Grid::RepositionNextFrame() {
-  requestedAt_ = Time::FrameCount();
 }
 
 void Grid::Reposition() {

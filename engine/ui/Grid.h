@@ -34,8 +34,9 @@ class Grid : public Behaviour {
   void SetSorted(bool sorted) { sorted_ = sorted; }
 
   void Reposition();
-  // Repositions in the next frame's update (after this frame's changes).
-  void RepositionNextFrame();
+  // Repositions in the grid's next update, once the children made or removed
+  // meanwhile are in place.
+  void RepositionNextFrame() { repositionNow_ = true; }
 
   void Fields(FieldVisitor& v) override;
 
@@ -47,7 +48,6 @@ class Grid : public Behaviour {
   bool hideInactive_ = true;
   bool sorted_ = false;
   bool repositionNow_ = false;
-  int64_t requestedAt_ = -1;  // frame of the pending request
 };
 
 }  // namespace engine

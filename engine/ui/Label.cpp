@@ -4,6 +4,7 @@
 
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
@@ -120,6 +121,12 @@ void Label::ProcessText() {
     SetHeight(int(std::ceil(MeasureText(size, float(Width())).y)));
   }
   processing_ = false;
+}
+
+void Label::RefreshAll() {
+  std::vector<Label*> labels;
+  Engine::Current().FindComponents(labels);
+  for (Label* l : labels) l->ProcessText();
 }
 
 void Label::OnResize() {

@@ -69,6 +69,8 @@ class Label : public Widget {
   Vector2 PrintedSize() const;
   // Resizes the label to its text, as its overflow asks.
   void ProcessText();
+  // Processes every active label again, after fonts were swapped or rescaled.
+  static void RefreshAll();
 
   std::optional<WidgetKind> Kind() const override { return WidgetKind::Label; }
 

@@ -71,11 +71,10 @@ BoxCollider* UIService::HitTest(Vector2 screen) const {
   BoxCollider* best = nullptr;
   int bestWidget = 0, bestPanel = 0;
   for (BoxCollider* box : boxes) {  // hierarchy order: later ones win ties
-    if (!box->Enabled()) continue;
+    if (!box->Enabled() || !Contains(*box, at)) continue;
     const SceneObject& o = box->Owner();
     const Panel* panel = Panel::Find(o);
     if (!panel && !o.GetComponent<Widget>()) continue;  // not a UI collider
-    if (!Contains(*box, at)) continue;
     const int widget = WidgetDepthOf(o);
     const int panelDepth = panel ? panel->Depth() : 0;
     if (!best || widget > bestWidget || (widget == bestWidget && panelDepth >= bestPanel)) {

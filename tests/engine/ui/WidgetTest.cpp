@@ -172,6 +172,14 @@ TEST_F(WidgetTest, ReferenceFontDrawsWithItsReplacementAndStylesApply) {
   ASSERT_TRUE(latin.SetReplacement(&thai));  // chains are followed
   EXPECT_EQ(l.ActiveFont(), &thai);
   EXPECT_EQ(l.FinalFontSize(), 30);
+  Label& sized = Add<Label>("Sized", *panelObject);
+  sized.SetOverflow(TextOverflow::ResizeFreely);
+  sized.SetFont(&reference);
+  sized.SetText("abcd");
+  EXPECT_EQ(sized.Width(), 60);  // 4 characters at 30
+  thai.SetSizeScale(1);
+  Label::RefreshAll();
+  EXPECT_EQ(sized.Width(), 40);
   EXPECT_FALSE(thai.SetReplacement(&reference));  // a loop is refused
   EXPECT_EQ(CountLines(LogType::Error, "leads back"), 1);
 

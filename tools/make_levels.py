@@ -84,15 +84,15 @@ def arc_curves(x, angle, radius):
     return curves, {"m_position": rnd(exit_pos), "m_rotation": yaw(-angle)}
 
 
-def piece_geometry(spec, lanes):
+def piece_geometry(shape, lanes):
     """The curves of each rail (None for an empty lane) and the exits."""
-    kind = spec["kind"]
+    kind = shape["kind"]
     if kind == "straight":
-        length = spec["length"]
+        length = shape["length"]
         rails = [[straight_curve([x, 0, 0], [x, 0, -length])] for x in lanes]
         return rails, [{"m_position": [0, 0, -length], "m_rotation": yaw(0)}]
     if kind == "slope":
-        length, rise = spec["length"], spec["rise"]
+        length, rise = shape["length"], shape["rise"]
         rails = [[{"p_p0": [x, 0, 0], "p_p1": rnd([x, 0, -length / 3]),
                    "p_p2": rnd([x, rise, -2 * length / 3]), "p_p3": [x, rise, -length]}]
                  for x in lanes]
@@ -100,13 +100,13 @@ def piece_geometry(spec, lanes):
     if kind == "curve":
         rails, exits = [], None
         for x in lanes:
-            curves, exits = arc_curves(x, spec["angle"], spec["radius"])
+            curves, exits = arc_curves(x, shape["angle"], shape["radius"])
             rails.append(curves)
         return rails, [exits]
     if kind == "fork":
         # Lanes run on to exit 0; a second set beside them, reached by a lane
         # switch, leads to exit 1.
-        length, branch = spec["length"], spec["branch"]
+        length, branch = shape["length"], shape["branch"]
         rails = [[straight_curve([x, 0, 0], [x, 0, -length])] for x in lanes]
         rails += [[straight_curve([branch + x, 0, -10], [branch + x, 0, -length])] for x in lanes]
         return rails, [{"m_position": [0, 0, -length], "m_rotation": yaw(0)},
@@ -114,10 +114,10 @@ def piece_geometry(spec, lanes):
     sys.exit(f"make_levels: unknown piece kind {kind!r}")
 
 
-def model(name, spec):
+def model(name, shape):
     root = {"name": name}
-    if spec["kind"] == "fork":
-        length, branch = spec["length"], spec["branch"]
+    if shape["kind"] == "fork":
+        length, branch = shape["length"], shape["branch"]
         root["children"] = [
             {"name": "signpost0", "position": [3, 2, -5]},
             {"name": "signpost1", "position": [branch - 3, 2, -5]},
@@ -167,16 +167,16 @@ class Builder:
                                        "p_PelkObjectDefs": list(defs.values())})
         return defs
 
-    def track(self, world, name, spec):
+    def track(self, world, name, shape):
         w, lanes = self.w, self.desc["lanes"]
         base = f"{checked(world)}/{checked(name)}"
-        rails, exits = piece_geometry(spec, lanes)
+        rails, exits = piece_geometry(shape, lanes)
         paths = []
         for i, curves in enumerate(rails):
             paths.append(w.write(f"{ROOT}/Rails/{base}_{i}",
                                  {"$class": "TrackPath", "m_curves": curves}))
         doc = {"$class": "Track", "m_name": name, "m_modelString": name,
-               "m_model": w.write(f"{ROOT}/Models/{base}", model(name, spec)),
+               "m_model": w.write(f"{ROOT}/Models/{base}", model(name, shape)),
                "m_enviromnet": f"{ROOT}/Env/{world}",
                "m_trainType": self.defs["train"], "m_barrierHigh": self.defs["barrier_high"],
                "m_barrierLow": self.defs["barrier_low"], "m_sack": self.defs["gold_sack"],
@@ -198,8 +198,8 @@ class Builder:
         return {"m_pickA": d["pick"][0], "m_pickB": d["pick"][1], "m_deckObjects": objects}
 
     def world_tracks(self, world):
-        return {name: self.track(world, name, spec)
-                for name, spec in self.desc["pieces"].items()}
+        return {name: self.track(world, name, shape)
+                for name, shape in self.desc["pieces"].items()}
 
     def piece(self, track, weight=1, decks=("coins", "obstacles", "trains")):
         p = {"m_name": track, "m_weight": weight}
@@ -252,8 +252,8 @@ class Builder:
                 "m_sceneType": scene_type, "m_WorldType": world})
         home = by_world["Trainyard"]
         self.environment("Transition", "sky")
-        transition = {name: self.track("Transition", name, spec)
-                      for name, spec in desc["transitions"].items()}
+        transition = {name: self.track("Transition", name, shape)
+                      for name, shape in desc["transitions"].items()}
         ordered = lambda pieces: {"m_order": "ordered", "m_pieces": pieces}
         scenes.append({
             "m_name": "Tutorial", "m_startIndex": 0, "m_musicName": "trainyard",

@@ -449,9 +449,15 @@ void ReadComponent(Reader& reader, const json& c, const std::string& objectPath,
       reader.Error(objectPath + " " + className, "duplicate or bad id");
   }
   data.type = info;
+  if (c.contains("$enabled")) {
+    if (c["$enabled"].is_boolean())
+      data.enabled = c["$enabled"].get<bool>();
+    else
+      reader.Error(objectPath + " " + className, "\"$enabled\" must be a flag");
+  }
   std::unique_ptr<Component> defaults = info->makeComponent();
-  JsonToValues visitor(reader, data.values, &c, objectPath + " " + className, {"$class", "id"},
-                       objectIndex, componentIndex);
+  JsonToValues visitor(reader, data.values, &c, objectPath + " " + className,
+                       {"$class", "id", "$enabled"}, objectIndex, componentIndex);
   defaults->Fields(visitor);
   visitor.Finish();
 }

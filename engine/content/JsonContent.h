@@ -7,7 +7,7 @@
 //   {"$objects": [{"name": "Root", "id": 1, "tag": "Untagged", "layer": 0 or "UI", "active": true,
 //                  "position": [0, 0, 0], "rotation": [0, 0, 0, 1] (or "euler": [x, y, z]),
 //                  "scale": [1, 1, 1], "hidden": false,
-//                  "components": [{"$class": "Camera", "id": 2, "m_Fov": 60}],
+//                  "components": [{"$class": "Camera", "id": 2, "$enabled": true, "m_Fov": 60}],
 //                  "children": [...]}]}
 // Data assets:
 //   {"$class": "LevelData", "m_Worlds": [...]}

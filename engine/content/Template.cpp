@@ -153,10 +153,13 @@ SceneObject* Make(const Template& source, Transform* parent, const Vector3* posi
     if (i == 0 && position) t.SetPosition(*position);
     if (i == 0 && rotation) t.SetRotation(*rotation);
     made.objects[i] = &o;
-    for (const content::ComponentData& c : d.components)
-      made.components[i].push_back(c.type && c.type->makeComponent
-                                       ? &o.AddComponent(c.type->makeComponent(), c.type->phases)
-                                       : nullptr);
+    for (const content::ComponentData& c : d.components) {
+      Component* added = c.type && c.type->makeComponent
+                             ? &o.AddComponent(c.type->makeComponent(), c.type->phases)
+                             : nullptr;
+      if (auto* b = dynamic_cast<Behaviour*>(added); b && !c.enabled) b->SetEnabled(false);
+      made.components[i].push_back(added);
+    }
   }
   for (size_t i = 0; i < count; ++i) {
     const auto& list = source.objects[i].components;
@@ -226,6 +229,7 @@ std::unique_ptr<Template> Template::Capture(SceneObject& root) {
                    Ref<Object>(o));
         continue;
       }
+      if (auto* b = dynamic_cast<Behaviour*>(&c)) cd.enabled = b->Enabled();
       CaptureVisitor capture(cd.values, local);
       c.Fields(capture);
     }

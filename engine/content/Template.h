@@ -46,6 +46,7 @@ using Value =
 // it, assets included) or monostate (none).
 struct ComponentData {
   const ClassInfo* type = nullptr;
+  bool enabled = true;        // a behaviour's enabled flag
   std::vector<Value> values;  // in the order the class visits its fields
 };
 

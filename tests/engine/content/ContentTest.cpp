@@ -144,7 +144,8 @@ TEST_F(ContentTest, SceneFileLoadsEveryFieldKind) {
   EXPECT_EQ(p.table->Text().find("Goodbye") != std::string::npos, true);
   ASSERT_TRUE(p.prefab);
   EXPECT_TRUE(p.awokeWithPeerSet);  // fields are set before the wake
-  // Absent fields keep their defaults.
+  // Absent fields keep their defaults; "$enabled" sets a behaviour's flag.
+  EXPECT_FALSE(engine.Find("Second root")->GetComponent<Probe>()->Enabled());
   EXPECT_EQ(engine.Find("Second root")->GetComponent<Probe>()->text, "default");
 }
 
@@ -197,8 +198,11 @@ TEST_F(ContentTest, CopyOfALiveTreeKeepsOutsideReferences) {
   p.target = Ref<SceneObject>(outside);
   p.anchor = Ref<Transform>(child.GetTransform());
   p.entries = {{"x", 3}};
+  p.SetEnabled(false);
   SceneObject* copy = Instantiate(root);
   Probe& q = *copy->GetComponent<Probe>();
+  EXPECT_FALSE(q.Enabled());
+  EXPECT_TRUE(q.HasWoken());
   EXPECT_EQ(q.target.Get(), &outside);
   EXPECT_EQ(q.anchor.Get(), copy->GetTransform().Find("child"));
   EXPECT_NE(q.anchor.Get(), &child.GetTransform());

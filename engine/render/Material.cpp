@@ -12,6 +12,7 @@ std::unique_ptr<Material> Material::Copy() const {
   copy->color_ = color_;
   copy->mainTexture_ = mainTexture_;
   copy->shader_ = shader_;
+  copy->passCount_ = passCount_;
   return copy;
 }
 
@@ -20,6 +21,7 @@ void Material::Fields(FieldVisitor& v) {
   v.Field("m_Color", color_);
   v.Field("m_MainTexture", mainTexture_);
   v.Field("m_Shader", shader_);
+  v.Field("m_PassCount", passCount_);
 }
 
 }  // namespace engine

@@ -27,6 +27,8 @@ class Material : public Asset {
   void SetMainTexture(Ref<Texture> texture) { mainTexture_ = texture; }
   const std::string& ShaderName() const { return shader_; }
   void SetShaderName(std::string name) { shader_ = std::move(name); }
+  // Drawing passes of the material's shader.
+  int PassCount() const { return passCount_; }
 
   void Fields(FieldVisitor& v) override;
 
@@ -34,6 +36,7 @@ class Material : public Asset {
   Color color_ = Color::White();
   Ref<Texture> mainTexture_;
   std::string shader_;
+  int passCount_ = 1;
 };
 
 }  // namespace engine

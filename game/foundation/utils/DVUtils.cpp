@@ -10,24 +10,19 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/gui/Gui.h"
 #include "engine/io/Files.h"
 #include "engine/io/Md5.h"
 #include "engine/io/Utf.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/RuntimeTexture.h"
 
 namespace {
 
 using engine::Color;
 using engine::Vector3;
-
-// Textures the helpers make, owned by the engine they were made in.
-class MadeTextures : public engine::EngineService {
- public:
-  explicit MadeTextures(engine::Engine&) {}
-  std::vector<std::unique_ptr<engine::Texture>> textures;
-};
 
 // ---------------------------------------------------------------------------
 // Characters
@@ -143,10 +138,8 @@ engine::Ref<engine::Texture> DVUtils::pixel() {
   }();
   (void)lResetRegistered;
   if (!_pixel) {
-    auto lTexture = std::make_unique<engine::Texture>("pixel", 1, 1);
-    lTexture->SetPixel(0, 0, Color::White());
-    _pixel = lTexture.get();
-    engine::Engine::Current().Service<MadeTextures>().textures.push_back(std::move(lTexture));
+    const uint8_t lWhite[] = {255, 255, 255, 255};
+    _pixel = engine::RuntimeTexture::Create("pixel", 1, 1, engine::PixelFormat::RGBA32, lWhite);
   }
   return _pixel;
 }
@@ -237,6 +230,24 @@ void DVUtils::DrawBounds(const engine::Bounds& b, Color col) {
     engine::DebugDraw::Line({x, lo.y, z}, {x, hi.y, z}, col);
 }
 
+void DVUtils::DrawFullScreenQuad(engine::Material& material) {
+  engine::ImmediateDraw::PushMatrix();
+  engine::ImmediateDraw::LoadOrtho();
+  for (int lPass = 0; lPass < material.PassCount(); ++lPass) {
+    engine::ImmediateDraw::SetPass(material, lPass);
+    engine::ImmediateDraw::Quad({{{0, 0, 0.1f}, {1, 0, 0.1f}, {1, 1, 0.1f}, {0, 1, 0.1f}}},
+                                {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, Color::White());
+  }
+  engine::ImmediateDraw::PopMatrix();
+}
+
+void DVUtils::SAGIT(Color c) {
+  const Color lPrevious = engine::Gui::GetColor();
+  engine::Gui::SetColor(c);
+  engine::Gui::Label(engine::Rect{0, engine::Gui::ScreenSize().y - 15, 15, 15}, ".");
+  engine::Gui::SetColor(lPrevious);
+}
+
 // ---------------------------------------------------------------------------
 // Vectors and colours
 
@@ -303,6 +314,35 @@ Color DVUtils::ARGBHexToColor(std::string_view hex) {
 
 void DVUtils::SaveImage(const engine::Texture& image, const std::filesystem::path& filepath) {
   engine::WriteBytes(filepath, image.EncodeToPng());
+}
+
+void DVUtils::SaveImage(engine::RenderTexture& source, const std::filesystem::path& filepath) {
+  engine::Ref<engine::Texture> lImage = RenderTextureToTexture2D(source);
+  if (!lImage) return;
+  SaveImage(*lImage, filepath);
+  engine::RuntimeTexture::Destroy(lImage.As<engine::RuntimeTexture>());
+}
+
+engine::Ref<engine::Texture> DVUtils::RenderTextureToTexture2D(engine::RenderTexture& source) {
+  const engine::Ref<engine::RenderTexture> lPrevious = engine::ImmediateDraw::ActiveTarget();
+  engine::ImmediateDraw::SetActiveTarget(engine::Ref<engine::RenderTexture>(source));
+  const int32_t lWidth = source.Width(), lHeight = source.Height();
+  const std::vector<uint8_t> lBlank(size_t(lWidth) * size_t(lHeight) * 3, 0);
+  engine::Ref<engine::RuntimeTexture> lTexture = engine::RuntimeTexture::Create(
+      source.Name(), lWidth, lHeight, engine::PixelFormat::RGB24, lBlank);
+  if (lTexture) {
+    engine::ImmediateDraw::ReadPixels(*lTexture, engine::Rect{0, 0, float(lWidth), float(lHeight)},
+                                      0, 0);
+    // No alpha channel: every pixel is opaque.
+    for (int32_t y = 0; y < lHeight; ++y)
+      for (int32_t x = 0; x < lWidth; ++x) {
+        Color lPixel = lTexture->GetPixel(x, y);
+        lPixel.a = 1;
+        lTexture->SetPixel(x, y, lPixel);
+      }
+  }
+  engine::ImmediateDraw::SetActiveTarget(lPrevious);
+  return lTexture;
 }
 
 std::string DVUtils::ReadTextFile(const std::filesystem::path& filename) {

@@ -21,6 +21,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
+#include "engine/render/ImmediateDraw.h"
 #include "engine/render/Texture.h"
 
 template <class V>
@@ -51,6 +52,11 @@ class DVUtils {
                          engine::Quaternion rotation = engine::Quaternion::Identity());
   // Bottom face, top face, then the vertical edges.
   static void DrawBounds(const engine::Bounds& b, engine::Color col);
+  // One quad over the whole screen per pass of the material, in a 0..1
+  // orthographic projection.
+  static void DrawFullScreenQuad(engine::Material& material);
+  // "." in a 15 x 15 box at the screen's bottom-left, in the colour; call from OnGUI.
+  static void SAGIT(engine::Color c);
 
   // Vectors and colours.
 
@@ -120,6 +126,9 @@ class DVUtils {
   // Images and files.
 
   static void SaveImage(const engine::Texture& image, const std::filesystem::path& filepath);
+  static void SaveImage(engine::RenderTexture& source, const std::filesystem::path& filepath);
+  // The render texture's pixels in a new texture (RGB, no alpha, no mipmaps).
+  static engine::Ref<engine::Texture> RenderTextureToTexture2D(engine::RenderTexture& source);
   // The file as UTF-8 text, or "" (logged) when it is missing or unreadable.
   static std::string ReadTextFile(const std::filesystem::path& filename);
   static std::optional<std::string> LoadStringFromResource(std::string_view resourcePath);

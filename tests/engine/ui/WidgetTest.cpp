@@ -5,7 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/ClippingPanel.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/RuntimeTexture.h"
+#include "engine/render/RuntimeTexture.h"
 #include "engine/ui/UITexture.h"
 #include "tests/engine/ui/UITest.h"
 
@@ -238,7 +238,7 @@ TEST_F(WidgetTest, RuntimeTexturesFromPixelsAndImageBytes) {
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->Width(), 3);
   EXPECT_EQ(decoded->Height(), 2);
-  EXPECT_EQ(decoded->Pixels()[2], 255);  // the bottom row (blue) comes first
+  EXPECT_EQ(decoded->GetPixel(0, 0), Color::Blue());  // the bottom row is blue
   const std::vector<uint8_t> junk{1, 2, 3};
   EXPECT_FALSE(RuntimeTexture::Decode("junk", junk));
   EXPECT_EQ(CountLines(LogType::Error, "junk"), 1);

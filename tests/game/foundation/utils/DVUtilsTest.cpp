@@ -9,6 +9,9 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiRecorder.h"
+#include "engine/gui/GuiService.h"
 #include "engine/io/Files.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
@@ -162,6 +165,45 @@ TEST_F(DVUtilsTest, SavesACreatedTextureAsPng) {
   EXPECT_EQ(white->Width(), 1);
   EXPECT_EQ(white->GetPixel(0, 0), Color::White());
   EXPECT_TRUE(DVUtils::pixel() == white);
+}
+
+TEST_F(DVUtilsTest, RenderTexturesAreReadOpaqueAndTheTargetIsRestored) {
+  engine::RenderTexture target("view", 2, 1);
+  target.SetPixel(1, 0, Color{0, 1, 0, 0.25f});
+  engine::RenderTexture other("other", 1, 1);
+  engine::ImmediateDraw::SetActiveTarget(engine::Ref<engine::RenderTexture>(other));
+  auto copy = DVUtils::RenderTextureToTexture2D(target);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetPixel(1, 0), Color::Green());  // no alpha channel
+  EXPECT_EQ(copy->GetPixel(0, 0), Color::Black());
+  EXPECT_EQ(engine::ImmediateDraw::ActiveTarget().Get(), &other);
+  DVUtils::SaveImage(target, dir / "view.png");
+  EXPECT_TRUE(engine::FileExists(dir / "view.png"));
+}
+
+TEST_F(DVUtilsTest, FullScreenQuadOncePerPass) {
+  engine::Material blit("blit");
+  DVUtils::DrawFullScreenQuad(blit);
+  ASSERT_EQ(engine::ImmediateDraw::Quads().size(), 1u);
+  EXPECT_EQ(engine::ImmediateDraw::Quads()[0].corners[2], (Vector3{1, 1, 0.1f}));
+}
+
+TEST_F(DVUtilsTest, SagitDrawsADotAtTheBottomLeftInItsColour) {
+  struct Marker : engine::Behaviour {
+    void OnGUI() override {
+      DVUtils::SAGIT(Color::Red());
+      tintAfter = engine::Gui::GetColor();
+    }
+    Color tintAfter;
+  };
+  auto& marker = engine.CreateObject("marker").AddComponent<Marker>();
+  engine.Service<engine::Application>().SetScreenSize(640, 480);
+  Steps(2);
+  const engine::GuiRecord* dot = engine.Service<engine::GuiService>().Recorder()->Find(".");
+  ASSERT_NE(dot, nullptr);
+  EXPECT_EQ(dot->rect, (engine::Rect{0, 465, 15, 15}));
+  EXPECT_EQ(dot->colors.tint, Color::Red());
+  EXPECT_EQ(marker.tintAfter, Color::White());
 }
 
 TEST_F(DVUtilsTest, DrawingShapes) {

@@ -1,4 +1,4 @@
-#include "engine/ui/RuntimeTexture.h"
+#include "engine/render/RuntimeTexture.h"
 
 #include <stb/stb_image.h>
 
@@ -10,8 +10,44 @@
 namespace engine {
 
 int BytesPerPixel(PixelFormat format) {
-  return format == PixelFormat::RGBA32 ? 4 : 2;
+  switch (format) {
+    case PixelFormat::RGBA32:
+      return 4;
+    case PixelFormat::RGB24:
+      return 3;
+    case PixelFormat::RGB565:
+      return 2;
+  }
+  return 4;
 }
+
+namespace {
+
+Color32 PixelAt(PixelFormat format, const uint8_t* p) {
+  switch (format) {
+    case PixelFormat::RGBA32:
+      return {p[0], p[1], p[2], p[3]};
+    case PixelFormat::RGB24:
+      return {p[0], p[1], p[2], 255};
+    case PixelFormat::RGB565: {
+      const unsigned v = unsigned(p[0]) | unsigned(p[1]) << 8;
+      return {uint8_t((v >> 11 & 31) * 255 / 31), uint8_t((v >> 5 & 63) * 255 / 63),
+              uint8_t((v & 31) * 255 / 31), 255};
+    }
+  }
+  return {};
+}
+
+void Fill(Texture& texture, PixelFormat format, const uint8_t* bytes) {
+  const int bpp = BytesPerPixel(format);
+  for (int32_t y = 0; y < texture.Height(); ++y)
+    for (int32_t x = 0; x < texture.Width(); ++x)
+      texture.SetPixel(
+          x, y,
+          PixelAt(format, bytes + (size_t(y) * size_t(texture.Width()) + size_t(x)) * size_t(bpp)));
+}
+
+}  // namespace
 
 Ref<RuntimeTexture> RuntimeTexture::Create(std::string name, int32_t width, int32_t height,
                                            PixelFormat format, std::span<const uint8_t> pixels) {
@@ -23,7 +59,7 @@ Ref<RuntimeTexture> RuntimeTexture::Create(std::string name, int32_t width, int3
     return {};
   }
   auto made = std::make_unique<RuntimeTexture>(std::move(name), width, height, format);
-  made->pixels_.assign(pixels.begin(), pixels.end());
+  Fill(*made, format, pixels.data());
   return Ref<RuntimeTexture>(Engine::Current().Service<RuntimeTextureStore>().Add(std::move(made)));
 }
 
@@ -40,9 +76,10 @@ Ref<RuntimeTexture> RuntimeTexture::Decode(std::string name, std::span<const uin
   auto made = std::make_unique<RuntimeTexture>(std::move(name), w, h, PixelFormat::RGBA32);
   // Decoded rows run top to bottom; textures keep theirs from the bottom.
   const size_t row = size_t(w) * 4;
-  made->pixels_.resize(row * size_t(h));
   for (int y = 0; y < h; ++y)
-    std::copy_n(data + size_t(h - 1 - y) * row, row, made->pixels_.data() + size_t(y) * row);
+    for (int x = 0; x < w; ++x)
+      made->SetPixel(x, y,
+                     PixelAt(PixelFormat::RGBA32, data + size_t(h - 1 - y) * row + size_t(x) * 4));
   stbi_image_free(data);
   return Ref<RuntimeTexture>(Engine::Current().Service<RuntimeTextureStore>().Add(std::move(made)));
 }

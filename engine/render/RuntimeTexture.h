@@ -15,9 +15,9 @@
 
 namespace engine {
 
-enum class PixelFormat { RGBA32, RGB565 };
+enum class PixelFormat { RGBA32, RGB24, RGB565 };
 
-// Bytes per pixel: 4 or 2.
+// Bytes per pixel: 4, 3 or 2.
 int BytesPerPixel(PixelFormat format);
 
 class RuntimeTexture : public Texture {
@@ -27,10 +27,10 @@ class RuntimeTexture : public Texture {
 
   PixelFormat Format() const { return format_; }
   bool HasMipmaps() const { return false; }
-  const std::vector<uint8_t>& Pixels() const { return pixels_; }
 
   // A texture of the size and format holding the pixels (row by row from the
-  // bottom); a pixel count that does not match logs an error and answers none.
+  // bottom; RGB565 as little-endian 16-bit words); a byte count that does not
+  // match logs an error and answers none. Pixels read back through GetPixel.
   static Ref<RuntimeTexture> Create(std::string name, int32_t width, int32_t height,
                                     PixelFormat format, std::span<const uint8_t> pixels);
   // Decodes PNG or JPEG bytes into an RGBA32 texture of the image's size;
@@ -40,9 +40,7 @@ class RuntimeTexture : public Texture {
   static void Destroy(Ref<RuntimeTexture> texture);
 
  private:
-  friend class RuntimeTextureStore;
   PixelFormat format_;
-  std::vector<uint8_t> pixels_;
 };
 
 // Owns the run-time textures of one engine.

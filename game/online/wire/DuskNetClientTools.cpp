@@ -1,5 +1,6 @@
 #include "game/online/wire/DuskNetClientTools.h"
 
+#include "game/online/wire/DuskNetEditorWarning.h"
 #include "game/online/wire/DuskNetObjectCreator.h"
 #include "game/online/wire/DuskNetReflectiveSerialiserBridge.h"
 #include "game/online/wire/SafeDeserialisation.h"

@@ -1,6 +1,6 @@
 #include "game/online/wire/DuskNetReflectiveSerialiserBridge.h"
 
-#include "engine/core/Object.h"
+#include "game/online/wire/DuskNetEditorWarning.h"
 
 std::string DuskNetReflectiveSerialiserBridge::ReplaceAll(std::string text, std::string_view from,
                                                           std::string_view to) {
@@ -15,8 +15,8 @@ std::string DuskNetReflectiveSerialiserBridge::Serialise(const std::type_info& t
   if (typeid(value) != type) {
     const std::string_view name = DuskNetObjectCreator::NameOf(typeid(value));
     if (name.empty()) {
-      throw DuskNetException("[DuskNet] The reflective form has no name for a value of " +
-                             std::string(engine::ClassName(typeid(value))) + ".");
+      throw DuskNetException(
+          "[DuskNet] The reflective form has no wire name for the value's class.");
     }
     members.Set("$type", JsonValue(name));
   }

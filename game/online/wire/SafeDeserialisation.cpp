@@ -3,8 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Engine.h"
-#include "engine/platform/Application.h"
+#include "game/online/wire/DuskNetEditorWarning.h"
 
 namespace {
 
@@ -40,11 +39,6 @@ std::optional<T> Nullable(const JsonMap& map, std::string_view key, std::string_
 }
 
 }  // namespace
-
-void DuskNetEditorWarning(std::string_view text) {
-  engine::Engine* engine = engine::Engine::TryCurrent();
-  if (engine && engine->Service<engine::Application>().IsEditor()) engine::Log::Warning(text);
-}
 
 template <>
 bool SafeDeserialisation::GetValueOrDefault<bool>(const JsonMap& map, std::string_view key) {

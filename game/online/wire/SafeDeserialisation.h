@@ -42,6 +42,3 @@ std::optional<JsonList> SafeDeserialisation::GetValueOrDefault<std::optional<Jso
 template <>
 std::optional<JsonMap> SafeDeserialisation::GetValueOrDefault<std::optional<JsonMap>>(
     const JsonMap&, std::string_view);
-
-// Logged only in development runs inside the editor, never on a device.
-void DuskNetEditorWarning(std::string_view text);

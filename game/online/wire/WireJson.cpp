@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/io/Utf.h"
 #include "game/online/wire/DuskNetSerialisable.h"
@@ -200,8 +201,23 @@ class Parser {
     }
     double value = 0;
     auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last) Fail("number outside the double range", start);
+    if (error == std::errc::result_out_of_range) value = NearLargest(first, last);
+    if (error != std::errc() && !std::isfinite(value))
+      Fail("number outside the double range", start);
     return JsonValue(value);
+  }
+
+  // The writer's 15 digits round the largest doubles up past the range ("1.79769313486232E+308");
+  // those read as the largest double. Anything else out of range gives an infinity.
+  static double NearLargest(const char* first, const char* last) {
+    constexpr long double kWrittenMax = 1.79769313486232E+308L;
+    long double wide = 0;
+    auto [end, error] = std::from_chars(first, last, wide);
+    if (error != std::errc() || end != last || std::fabs(wide) > kWrittenMax ||
+        std::fabs(wide) < 1) {
+      return std::numeric_limits<double>::infinity();
+    }
+    return wide < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
   }
 
   size_t Digits() {

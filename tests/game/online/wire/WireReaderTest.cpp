@@ -29,6 +29,9 @@ TEST(WireReader, NumberKinds) {
       {"2e3", 2000.0},
       {"-1.5e-2", -0.015},
       {"4.94065645841247E-324", 4.94065645841247E-324},
+      // What the writer makes of the largest doubles.
+      {"1.79769313486232E+308", std::numeric_limits<double>::max()},
+      {"-1.79769313486232E+308", -std::numeric_limits<double>::max()},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WireJson::Parse(c.text), c.value) << c.text;

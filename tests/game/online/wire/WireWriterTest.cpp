@@ -52,6 +52,8 @@ TEST(WireWriter, GoldenTexts) {
       {"exponent doubles",
        Members({{"a", 1e-5}, {"b", 1e15}, {"c", 123456789012345678.0}, {"d", -2.5e-300}}),
        "{\"a\": 1E-05,\r\n\"b\": 1E+15,\r\n\"c\": 1.23456789012346E+17,\r\n\"d\": -2.5E-300}"},
+      {"largest double", Members({{"a", std::numeric_limits<double>::max()}}),
+       "{\"a\": 1.79769313486232E+308}"},
       {"largest fixed double", Members({{"a", 123456789012345.0}}), "{\"a\": 123456789012345}"},
       {"a float is written widened", Members({{"f", 0.1f}, {"g", 3.0f}}),
        "{\"f\": 0.100000001490116,\r\n\"g\": 3}"},

@@ -15,6 +15,10 @@ class Asset : public Object {
   const std::string& ResourcePath() const { return resourcePath_; }
   void SetResourcePath(std::string path) { resourcePath_ = std::move(path); }
 
+  // Runs once when the resource loader has read the asset and set its fields
+  // (assets it refers to have run theirs): derived state and checks go here.
+  virtual void OnLoaded() {}
+
  protected:
   Asset() = default;
   explicit Asset(std::string name) : Object(std::move(name)) {}

@@ -7,6 +7,7 @@
 
 #include "engine/content/Fields.h"
 #include "engine/content/Resources.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 
 namespace engine::content {
@@ -484,10 +485,12 @@ void ReadObject(Reader& reader, const json& o, int parent, const std::string& pa
       else
         bad(key, "text");
     } else if (key == "layer") {
-      if (value.is_number_integer())
+      if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() < 32)
         d.layer = value.get<int>();
+      else if (value.is_string() && LayerFromName(value.get<std::string>()) >= 0)
+        d.layer = LayerFromName(value.get<std::string>());
       else
-        bad(key, "a whole number");
+        bad(key, "a layer number 0 to 31 or a layer name");
     } else if (key == "active") {
       if (value.is_boolean())
         d.active = value.get<bool>();

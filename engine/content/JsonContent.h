@@ -4,7 +4,7 @@
 // field's default.
 //
 // Templates and scenes:
-//   {"$objects": [{"name": "Root", "id": 1, "tag": "Untagged", "layer": 0, "active": true,
+//   {"$objects": [{"name": "Root", "id": 1, "tag": "Untagged", "layer": 0 or "UI", "active": true,
 //                  "position": [0, 0, 0], "rotation": [0, 0, 0, 1] (or "euler": [x, y, z]),
 //                  "scale": [1, 1, 1], "hidden": false,
 //                  "components": [{"$class": "Camera", "id": 2, "m_Fov": 60}],

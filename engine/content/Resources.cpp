@@ -176,6 +176,7 @@ Asset* ResourceService::Load(std::string_view path, const std::type_info& type, 
     asset->SetResourcePath(key);
     Asset* raw = asset.get();
     cache_[key] = std::move(asset);
+    raw->OnLoaded();
     return raw;
   }
   return nullptr;

@@ -118,6 +118,7 @@ void Engine::Step(double dt) {
   RunHooks(FrameHook::Animation);
   RunPhase<Behaviour::kLateUpdate>([](Behaviour& b) { b.LateUpdate(); }, "LateUpdate");
   RunHooks(FrameHook::PreRender);
+  RunHooks(FrameHook::GuiBegin);
   RunPhase<Behaviour::kGui>([](Behaviour& b) { b.OnGUI(); }, "OnGUI");
   RunHooks(FrameHook::Draw);
 

@@ -32,7 +32,8 @@ struct EngineConfig {
 
 // The frame steps that engine modules (input, animation, drawing) hook into.
 // PreRender runs after late update: cameras call their objects' OnPreRender there.
-enum class FrameHook { Input, Animation, PreRender, Draw, EndOfFrame, Count };
+// GuiBegin runs right before the OnGUI calls, Draw right after them.
+enum class FrameHook { Input, Animation, PreRender, GuiBegin, Draw, EndOfFrame, Count };
 
 // Per-engine state of an engine module (input, audio, drawing, settings...),
 // made on first use by Engine::Service<T>() with the engine as argument and

@@ -20,6 +20,16 @@ class EngineTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.Step();
   }
 
+  // Steps until the condition holds or the budget is spent; true when it held.
+  template <class Condition>
+  bool StepUntil(Condition condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (condition()) return true;
+      engine.Step();
+    }
+    return condition();
+  }
+
   // Lines of a type whose text contains the fragment.
   int CountLines(LogType type, std::string_view fragment = {}) const {
     int n = 0;

@@ -79,6 +79,12 @@ struct ProbeData : Asset {
   std::string title;
   std::vector<int> speeds;
   Ref<Template> prefab;
+  int loadedCalls = 0;
+  bool loadedWithPrefab = false;
+  void OnLoaded() override {
+    ++loadedCalls;
+    loadedWithPrefab = bool(prefab);
+  }
   void Fields(FieldVisitor& v) override {
     v.Field("title", title);
     v.Field("speeds", speeds);
@@ -150,6 +156,8 @@ TEST_F(ContentTest, DataAssetsAndIdentityPerPath) {
   EXPECT_TRUE(data->prefab);
   EXPECT_EQ(data->Name(), "settings");
   EXPECT_EQ(Resources::Load<ProbeData>("Data/settings").Get(), data.Get());
+  EXPECT_EQ(data->loadedCalls, 1);  // once, with its references already set
+  EXPECT_TRUE(data->loadedWithPrefab);
   EXPECT_EQ(Resources::Load<Template>("Prefabs/pair").Get(), data->prefab.Get());
 
   Ref<TextAsset> note = Resources::Load<TextAsset>("Data/note");
@@ -297,6 +305,9 @@ TEST_F(ContentTest, BrokenDocumentsGiveOneClearErrorEach) {
       {R"({"$objects": [{"name": "A", "components": [{"$class": "Probe", "table": "Data/none"}]}]})",
        "A Probe.table: no TextAsset at \"Data/none\""},
       {R"({"$objects": [{"name": "A", "colour": 1}]})", "A: unknown entry \"colour\""},
+      {R"({"$objects": [{"name": "A", "layer": "Nowhere"}]})",
+       "A: \"layer\" must be a layer number 0 to 31 or a layer name"},
+      {R"({"$objects": [{"name": "A", "layer": 40}]})", "A: \"layer\" must be a layer"},
       {R"({"$objects": [{"name": "A", "children": [{"name": "B", "id": 1}, {"name": "C", "id": 1}]}]})",
        "A/C: duplicate or bad id"},
   };

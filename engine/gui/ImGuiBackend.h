@@ -1,0 +1,47 @@
+#pragma once
+// The Dear ImGui back end, for the window front. It owns its own ImGui
+// context (no settings file) and builds ImGui's draw data each pass; a
+// renderer, when there is one, draws it. Without one it still runs headless.
+//
+// Per pass: the display is the screen in points (pixels over the scale), the
+// mouse is engine input's position turned to top-left and button 0. ImGui
+// lays out groups itself, so sizes differ from the recorder's: groups take
+// their content's size and FlexibleSpace adds nothing. Textures draw as their
+// outline, since headless textures have no pixels.
+
+#include <memory>
+
+#include "engine/gui/GuiBackend.h"
+
+namespace engine {
+
+class ImGuiBackend : public GuiBackend {
+ public:
+  ImGuiBackend();
+  ~ImGuiBackend() override;
+  ImGuiBackend(ImGuiBackend&& other) noexcept;
+  ImGuiBackend& operator=(ImGuiBackend&& other) noexcept;
+
+  int64_t Passes() const;
+  // Vertices in the last pass's draw data: something was drawn.
+  int VertexCount() const;
+
+  void BeginPass(const GuiPass& pass) override;
+  void EndPass() override;
+  Rect BeginWindow(int id, Rect rect, std::string_view title, WindowFlags flags) override;
+  void EndWindow() override;
+  void BeginGroup(bool horizontal, const GuiOptions& options) override;
+  void EndGroup() override;
+  void Space(float points) override;
+  void FlexibleSpace() override;
+  bool BeginScroll(GuiControl& control) override;
+  void EndScroll() override;
+  bool Draw(GuiControl& control) override;
+  Rect LastRect() const override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Textures made while the game runs: from raw pixels (downloaded avatars,
+// generated images) or by decoding PNG or JPEG bytes. They have no mipmaps.
+// The engine keeps them until they are destroyed, which takes effect at once:
+// every Ref to one reads absent from then on.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+enum class PixelFormat { RGBA32, RGB565 };
+
+// Bytes per pixel: 4 or 2.
+int BytesPerPixel(PixelFormat format);
+
+class RuntimeTexture : public Texture {
+ public:
+  RuntimeTexture(std::string name, int32_t width, int32_t height, PixelFormat format)
+      : Texture(std::move(name), width, height), format_(format) {}
+
+  PixelFormat Format() const { return format_; }
+  bool HasMipmaps() const { return false; }
+  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+
+  // A texture of the size and format holding the pixels (row by row from the
+  // bottom); a pixel count that does not match logs an error and answers none.
+  static Ref<RuntimeTexture> Create(std::string name, int32_t width, int32_t height,
+                                    PixelFormat format, std::span<const uint8_t> pixels);
+  // Decodes PNG or JPEG bytes into an RGBA32 texture of the image's size;
+  // undecodable bytes log an error and answer none.
+  static Ref<RuntimeTexture> Decode(std::string name, std::span<const uint8_t> bytes);
+  // Frees the texture now.
+  static void Destroy(Ref<RuntimeTexture> texture);
+
+ private:
+  friend class RuntimeTextureStore;
+  PixelFormat format_;
+  std::vector<uint8_t> pixels_;
+};
+
+// Owns the run-time textures of one engine.
+class RuntimeTextureStore : public EngineService {
+ public:
+  explicit RuntimeTextureStore(Engine& /*engine*/) {}
+  RuntimeTexture& Add(std::unique_ptr<RuntimeTexture> texture);
+  void Remove(RuntimeTexture& texture);
+  size_t Count() const { return textures_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<RuntimeTexture>> textures_;
+};
+
+}  // namespace engine

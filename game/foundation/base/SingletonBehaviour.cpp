@@ -1,0 +1,1 @@
+#include "game/foundation/base/SingletonBehaviour.h"

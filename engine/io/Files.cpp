@@ -30,11 +30,17 @@ std::string Quoted(const fs::path& path) {
   return quoted;
 }
 
+// Set while a caller wants failures answered rather than logged.
+thread_local std::string* t_failure = nullptr;
+
 void LogFailure(std::string_view operation, std::string_view what, const fs::path& path,
                 const std::string& reason) {
   std::string line(operation);
   line.append(": ").append(what).append(" ").append(Quoted(path)).append(": ").append(reason);
-  Log::Error(line);
+  if (t_failure)
+    *t_failure = std::move(line);
+  else
+    Log::Error(line);
 }
 
 std::string ErrnoReason(int error) {
@@ -284,6 +290,14 @@ bool WriteText(const fs::path& path, std::string_view text) {
   return WriteAtomically(
       "WriteText", path,
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool WriteText(const fs::path& path, std::string_view text, std::string& failure) {
+  failure.clear();
+  t_failure = &failure;
+  const bool written = WriteText(path, text);
+  t_failure = nullptr;
+  return written;
 }
 
 bool WriteBytes(const fs::path& path, std::span<const uint8_t> bytes) {

@@ -27,6 +27,9 @@ std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& p
 // and renamed over the target, so readers see the old or the new contents, never a mix.
 // Missing parent directories are created; an existing target keeps its permissions.
 bool WriteText(const std::filesystem::path& path, std::string_view text);
+// The same, but a failure is answered in `failure` instead of logged, for
+// callers that retry and report a run of failures once.
+bool WriteText(const std::filesystem::path& path, std::string_view text, std::string& failure);
 bool WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // True once the file is gone, including when it was never there. Refuses directories.

@@ -207,7 +207,17 @@ bool Prefs::Save() {
   // throwing all the same.
   std::string text = doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   text.push_back('\n');
-  if (!WriteText(path_, text)) return false;
+  // A store that keeps failing (a full or read-only disk) is reported once,
+  // and again when it saves.
+  std::string failure;
+  if (!WriteText(path_, text, failure)) {
+    if (!saveFailing_)
+      Log::Error("Prefs: the store could not be saved and keeps its changes: " + failure);
+    saveFailing_ = true;
+    return false;
+  }
+  if (saveFailing_) Log::Info("Prefs: " + path_.string() + " saved again");
+  saveFailing_ = false;
   dirty_ = false;
   return true;
 }

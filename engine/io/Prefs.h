@@ -65,6 +65,7 @@ class Prefs {
   std::filesystem::path path_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
+  bool saveFailing_ = false;  // the last save failed; reported once until one succeeds
 };
 
 // The game's two stores, opened on first use under the data directory.

@@ -264,6 +264,10 @@ TEST_F(ProfileTest, AnUnwritableDirectoryKeepsTheProfileInMemoryAndRetries) {
   user.SetSetting("gold", 250);
   for (int i = 0; i < 3; ++i) engine->Step();
   EXPECT_EQ(CountLines(LogType::Error, "[UserBase]"), 1);
+  // The store reports the run of failed saves once too, not once a frame: the
+  // directory, the store and the profile each say it once.
+  EXPECT_EQ(CountLines(LogType::Error, "Prefs: the store could not be saved"), 1);
+  EXPECT_EQ(CountLines(LogType::Error, ""), 3);
   EXPECT_TRUE(user.Changed());
   int32_t gold = 0;
   EXPECT_TRUE(user.GetSetting("gold", gold));

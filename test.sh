@@ -6,3 +6,6 @@ scripts/setup
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev
+# The optimised build is what ./run.sh starts; it must build warning-free too.
+cmake --preset release >/dev/null
+cmake --build --preset release

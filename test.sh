@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers and runs every test.
+# Installs what is missing, builds everything (the optimised build that ./run.sh
+# starts, and the sanitizer build) and runs every test under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup
+cmake --preset release >/dev/null
+cmake --build --preset release
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev
-# The optimised build is what ./run.sh starts; it must build warning-free too.
-cmake --preset release >/dev/null
-cmake --build --preset release

@@ -1,0 +1,113 @@
+#pragma once
+// One placed piece of the track: the level-data piece it stands for, the pieces
+// attached at its exits, its world frame, its models and the track objects on
+// it. The pieces form the chain (a tree with a branch per fork exit) that the
+// generator extends ahead of the player and trims behind; they are pooled, so a
+// piece is a plain class held by address, owned by whoever made it.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+#include "engine/render/Material.h"
+#include "game/gameplay/level/LevelData.h"
+#include "game/gameplay/traveller/SceneTraveler.h"
+
+class MapPiece;
+class PelkObjectRuntime;
+
+// Where a piece reaches the parts of the run that are built over the chain: the
+// generator's next scenes and signpost materials, the track object pools, deck
+// spawning and the enemy registry. Those parts set them; an empty one does
+// nothing and hands out nothing.
+struct MapPieceHooks {
+  std::function<void()> ChoseNextScenes;
+  std::function<engine::Ref<engine::Material>()> Sign0Material;
+  std::function<engine::Ref<engine::Material>()> Sign1Material;
+  // An instance from the pool of the generator's wall definition.
+  std::function<engine::Ref<PelkObjectRuntime>()> PopWall;
+  // Gives an instance back to the pool it came from.
+  std::function<void(PelkObjectRuntime&)> Pool;
+  std::function<void(MapPiece&, Deck&)> InstanciateTrackObjects;
+  std::function<void(MapPiece&)> OnMapPieceRemoved;
+};
+
+class MapPiece {
+ public:
+  MapPiece();
+  MapPiece(const MapPiece&) = delete;
+  MapPiece& operator=(const MapPiece&) = delete;
+
+  // Class-wide, for the current engine; cleared with it.
+  static MapPieceHooks& Hooks();
+  static engine::Ref<engine::SceneObject> SharedSceneObject() { return ps_SharedSceneObject; }
+
+  int numExits() const { return int(m_Next.size()); }
+  MapPiece* prev() const { return m_Prev; }
+  Piece* piece() const { return m_Piece; }
+  const Track* track() const { return m_Piece ? m_Piece->m_name.Get() : nullptr; }
+  const engine::Vector3& position() const { return m_WorldPosition; }
+  const engine::Quaternion& rotation() const { return m_WorldRotation; }
+  bool isStraight() const;
+  int exitIndex() const { return m_ExitIndex; }
+  engine::Ref<engine::SceneObject> trackModel() const { return m_TrackModel; }
+  engine::Ref<engine::SceneObject> decorationModel() const { return m_DecorationModel; }
+  const std::vector<engine::Ref<PelkObjectRuntime>>& trackObjects() const { return m_trackObjects; }
+
+  // Attaches to prev at its exit (appended to prev's successors whatever the
+  // index: exit 0 must come first), or at the origin without prev.
+  void Place(MapPiece* prev, Piece* piece, int exitIndex);
+  // Recomputes the frame of this piece and every piece after it, and moves
+  // their models; without a predecessor the piece goes to the origin and keeps
+  // its rotation.
+  void Reposition();
+  void BreakLinks();
+  MapPiece* GetNext(int index) const;
+  bool FindInPath(const MapPiece* p) const;
+  MapPiece* FindEnd();
+
+  void InstanciateTrackPiece();
+  void DestroyModel();
+  // Instances the models of this piece and the pieces after it while they lie
+  // strictly within range (squared distances from their origins).
+  void InstanciateRange(const engine::Vector3& cameraPosition, float rangeSqur);
+  // The same, stopping each branch at the first model it instances.
+  void InstanciateRangeOne(const engine::Vector3& cameraPosition, float rangeSqur);
+
+  // One traveller per rail crossing the plane (piece frame), in rail order.
+  void ScanPlaneIntersectionPoints(const engine::Vector3& localPoint,
+                                   const engine::Vector3& localNormal,
+                                   std::vector<SceneTraveler>& result);
+  int GetTrackIndex(const TrackPath* path) const;
+
+  void AddTrackObject(PelkObjectRuntime& pooledTrackObject);
+  void InstanciateTrackObjects(Deck& deck);
+  // Gives one object of this piece back to its pool; an object the piece does
+  // not hold is refused.
+  void DestroyRuntimeObject(PelkObjectRuntime& obj);
+
+  // Authoring aid: the rails of this piece and of every piece after it.
+  void DrawGizmos() const;
+
+ private:
+  // The frame at exit exitIndex of prev.
+  void p_FrameFromPrev();
+  void p_ChooseSignposts();
+  void p_PlaceMarkerWalls();
+
+  static engine::Ref<engine::SceneObject> ps_SharedSceneObject;
+
+  std::vector<MapPiece*> m_Next;
+  MapPiece* m_Prev = nullptr;
+  int m_ExitIndex = 0;
+  Piece* m_Piece = nullptr;
+  engine::Vector3 m_WorldPosition = engine::Vector3::Zero();
+  engine::Quaternion m_WorldRotation = engine::Quaternion::Identity();
+  engine::Ref<engine::SceneObject> m_TrackModel;
+  engine::Ref<engine::Transform> m_TrackModelTransform;
+  engine::Ref<engine::SceneObject> m_DecorationModel;
+  std::vector<engine::Ref<PelkObjectRuntime>> m_trackObjects;
+};

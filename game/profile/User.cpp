@@ -1,0 +1,5 @@
+#include "game/profile/User.h"
+
+#include "engine/content/ClassRegistry.h"
+
+ENGINE_REGISTER(User);

@@ -1,0 +1,63 @@
+#include "game/profile/store/StoreRecord.h"
+
+namespace StoreWire {
+
+namespace {
+
+std::string_view WireNameOf(const DuskNetSerialisable& object) {
+  const std::string_view name = DuskNetObjectCreator::NameOf(typeid(object));
+  if (name.empty()) {
+    throw DuskNetException("[DuskNet] The reflective form has no wire name for the value's class.");
+  }
+  return name;
+}
+
+}  // namespace
+
+void DeclaredAs::ReflectMembers(JsonMap& json) const {
+  if (typeid(*value_) != declared_) json.Set("$classname", JsonValue(WireNameOf(*value_)));
+  value_->ReflectMembers(json);
+}
+
+JsonMap ReflectedObject(const DuskNetSerialisable& object, const std::type_info& declared) {
+  JsonMap own;
+  object.SerialiseMembers(own);
+  JsonMap out;
+  if (typeid(object) != declared) out.Set("$classname", JsonValue(WireNameOf(object)));
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own.KeyAt(i) != "$classname") out.Set(own.KeyAt(i), own.ValueAt(i));
+  }
+  return out;
+}
+
+std::shared_ptr<DuskNetSerialisable> ReadReflectedObject(
+    const JsonValue& element, bool (*isDeclared)(const DuskNetSerialisable&),
+    std::shared_ptr<DuskNetSerialisable> (*makeDeclared)()) {
+  if (element.IsNull()) return nullptr;
+  const JsonMap* map = element.Get<JsonMap>();
+  if (!map) throw DuskNetException("[DuskNet] A value of the reflective form is not an object.");
+  std::shared_ptr<DuskNetSerialisable> object;
+  // The bridge hands the form over with "$classname" spelled "$type".
+  if (const JsonValue* type = map->Find("$type")) {
+    const std::string* name = type->Get<std::string>();
+    if (!name) throw DuskNetException("[DuskNet] \"$type\" is not a string.");
+    object = DuskNetObjectCreator::CreateObject(*name);
+    if (!object || !isDeclared(*object)) {
+      throw DuskNetException("[DuskNet] " + *name + " is not a valid type here.");
+    }
+  } else {
+    object = makeDeclared();
+  }
+  object->Deserialise(*map);
+  return object;
+}
+
+std::string AsciiLower(const std::optional<std::string>& text) {
+  std::string out = text.value_or(std::string());
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace StoreWire

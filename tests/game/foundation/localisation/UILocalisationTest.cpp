@@ -102,7 +102,7 @@ TEST_F(UILocalisationTest, ThaiDropsTheLabelsStyleAndSpacingUntilTheLanguageChan
   EXPECT_EQ(ui.m_Label->GetFontStyle(), FontStyle::Normal);
   EXPECT_EQ(ui.m_Label->SpacingX(), 0);
   EXPECT_EQ(ui.m_Label->SpacingY(), 0);
-  EXPECT_EQ(ui.m_Label->Text(), "MISSING TEXT - Loading");
+  EXPECT_EQ(ui.m_Label->Text(), "กำลังโหลด...");  // the shipped Thai table
 
   manager->LoadLocalisation("en");
   ui.Refresh();

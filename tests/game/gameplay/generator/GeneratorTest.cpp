@@ -32,8 +32,9 @@ struct StandInPlayer {
 
 class GeneratorRun {
  public:
-  explicit GeneratorRun(uint32_t seed, std::vector<WorldsEnum> worlds = {})
+  explicit GeneratorRun(uint32_t seed, std::vector<WorldsEnum> worlds = {}, bool console = false)
       : engine(engine::EngineConfig{.seed = seed}) {
+    if (console) engine.CreateObject("Skywisp").AddComponent<Skywisp>();
     GeneratorHooks& hooks = Generator::Hooks();
     hooks.PlayerTraveler = [this] { return &player.traveler; };
     hooks.ResetPlayer = [this] { player.level = 1; };
@@ -145,5 +146,116 @@ INSTANTIATE_TEST_SUITE_P(EveryWorld, GeneratorSoak,
                                            WorldsEnum::desert, WorldsEnum::mine, WorldsEnum::summer,
                                            WorldsEnum::paris, WorldsEnum::eldorado,
                                            WorldsEnum::jungle, WorldsEnum::ice_age));
+
+}  // namespace
+
+namespace {
+
+// Runs until the player stands on the first piece of a fork's branch.
+MapPiece* RunOntoBranch(GeneratorRun& run, int exit) {
+  MapPiece* fork = run.generator->SceneTransitionFork();
+  for (int frame = 0; frame < 20000; ++frame) {
+    run.Frame(1.0 / 30, 200, exit);
+    MapPiece* piece = run.player.traveler.current();
+    if (piece && piece->prev() == fork) return fork;
+  }
+  return nullptr;
+}
+
+TEST(GeneratorTest, TheBranchNotTakenIsRetiredOnTheBranchsSecondPiece) {
+  for (int exit : {0, 1}) {
+    GeneratorRun run(3);
+    run.generator->StartGenerator(nullptr);
+    MapPiece* fork = RunOntoBranch(run, exit);
+    ASSERT_TRUE(fork);
+    MapPiece* taken = run.player.traveler.current();
+    EXPECT_EQ(taken, fork->GetNext(exit));
+    EXPECT_EQ(fork->numExits(), 2);
+    // The next scene hangs off the branch taken, built from that exit's signpost.
+    EXPECT_EQ(run.generator->CurrentScene(),
+              exit == 0 ? run.generator->NextScene0() : run.generator->NextScene1())
+        << "scenes are chosen again at the new fork's model";
+    while (run.player.traveler.current() == taken) run.Frame(1.0 / 30, 200, exit);
+    EXPECT_EQ(run.generator->SceneFirst(), taken);
+    EXPECT_EQ(taken->prev(), nullptr);
+    EXPECT_EQ(taken->numExits(), 1);
+  }
+}
+
+TEST(GeneratorTest, TheTutorialLaysItsSectionsAndItsForkEndsIt) {
+  GeneratorRun run(5);
+  run.player.showTutorial = true;
+  run.generator->StartGenerator(nullptr);
+  EXPECT_TRUE(run.generator->onTutorial());
+  EXPECT_EQ(Name(run.generator->CurrentScene()), "Tutorial");
+  ASSERT_TRUE(RunOntoBranch(run, 0));
+  EXPECT_FALSE(run.generator->onTutorial());
+  EXPECT_FALSE(run.player.showTutorial);
+  EXPECT_EQ(run.player.endTutorials, 1);
+  // The next run starts in the yard.
+  run.generator->StartGenerator(nullptr);
+  EXPECT_EQ(Name(run.generator->CurrentScene()), "Trainyard");
+  EXPECT_FALSE(run.generator->onTutorial());
+}
+
+TEST(GeneratorTest, LowEnergyOffersThePitStopOnExitZero) {
+  const std::pair<float, const char*> cases[] = {{49.9f, "Pitstop"}, {50, nullptr}};
+  for (auto [energy, exit0] : cases) {
+    GeneratorRun run(11);
+    run.player.energy = energy;
+    run.generator->StartGenerator(nullptr);
+    const std::string offered = Name(run.generator->NextScene0());
+    if (exit0)
+      EXPECT_EQ(offered, exit0);
+    else
+      EXPECT_NE(offered, "Pitstop");
+    EXPECT_NE(run.generator->NextScene0(), run.generator->NextScene1());
+  }
+  // Taken, the pit stop is the current scene and offers no pit stop again.
+  GeneratorRun run(11);
+  run.player.energy = 10;
+  run.generator->StartGenerator(nullptr);
+  ASSERT_TRUE(RunOntoBranch(run, 0));
+  EXPECT_EQ(Name(run.generator->CurrentScene()), "Pitstop");
+  ASSERT_TRUE(RunOntoBranch(run, 0));
+  EXPECT_NE(Name(run.generator->CurrentScene()), "Pitstop");
+}
+
+TEST(GeneratorTest, StoppingClearsAChainWithTwoForksAndReturnsEveryPiece) {
+  GeneratorRun run(13);
+  run.generator->StartGenerator(nullptr);
+  ASSERT_TRUE(RunOntoBranch(run, 1));
+  const int made = run.generator->PiecesMade();
+  run.generator->StopGenerator();
+  EXPECT_EQ(run.generator->SceneFirst(), nullptr);
+  EXPECT_EQ(run.generator->SceneLast(), nullptr);
+  EXPECT_FALSE(run.generator->GeneratorActive());
+  EXPECT_EQ(run.Frame(1.0 / 30, 200), 0);
+  run.generator->StartGenerator(nullptr);
+  EXPECT_EQ(run.generator->PiecesMade(), made);
+}
+
+TEST(GeneratorTest, SceneForceOffersTheForcedWorldOnBothSignposts) {
+  GeneratorRun run(17, {}, true);
+  Generator* generator = run.generator;
+  Skywisp& sky = *run.engine.Find("Skywisp")->GetComponent<Skywisp>();
+  ASSERT_TRUE(sky.m_CustomToggles && sky.m_CustomFunctions);
+  const int toggle = generator->m_SkywispSceneToggleIndex;
+  const int function = generator->m_SkywispSceneSelectIndex;
+  ASSERT_GE(toggle, 0);
+  ASSERT_GE(function, 0);
+  EXPECT_EQ((*sky.m_CustomFunctions)[size_t(function)].m_DisplayName, "Scene Force: trainyard");
+  sky.RunFunction(function);
+  EXPECT_EQ((*sky.m_CustomFunctions)[size_t(function)].m_DisplayName, "Scene Force: mine");
+  EXPECT_EQ(generator->m_SkywispSceneSelectIndex, function);
+  sky.SetToggle(toggle, true);
+  EXPECT_EQ(generator->m_SkywispSceneToggleIndex, toggle);
+  EXPECT_EQ((*sky.m_CustomToggles)[size_t(toggle)].m_DisplayName, "Allow Scene Force");
+  generator->StartGenerator(nullptr);
+  ASSERT_TRUE(RunOntoBranch(run, 1));
+  EXPECT_EQ(Name(generator->CurrentScene()), "Mine");
+  EXPECT_EQ(Name(generator->NextScene0()), "Mine");
+  EXPECT_EQ(Name(generator->NextScene1()), "Mine");
+}
 
 }  // namespace

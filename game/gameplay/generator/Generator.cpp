@@ -1,0 +1,583 @@
+#include "game/gameplay/generator/Generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/content/ClassRegistry.h"
+#include "engine/content/Enum.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/debug/Skywisp.h"
+#include "game/gameplay/objects/PelkObjectRuntime.h"
+#include "game/gameplay/traveller/SceneTraveler.h"
+
+namespace {
+
+constexpr float kStartInstanceRangeSqr = 202500;  // 450 units
+constexpr float kInstanceRangeSqr = 250000;       // 500 units
+constexpr float kStartBannerDistance = 38;
+constexpr float kChallengeDistance = 2000;  // run distance per challenge level
+constexpr float kPitstopEnergy = 50;
+constexpr int kSparePieces = 32;
+
+GeneratorHooks& HookStore() {
+  static GeneratorHooks hooks;
+  return hooks;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+int PlayerLevel() {
+  auto& get = Generator::Hooks().GetLevel;
+  return get ? get() : 0;
+}
+
+// The order the console's scene force steps through the worlds.
+WorldsEnum NextForcedWorld(WorldsEnum world) {
+  static constexpr WorldsEnum kCycle[] = {
+      WorldsEnum::trainyard, WorldsEnum::mine,     WorldsEnum::great_bridge,
+      WorldsEnum::desert,    WorldsEnum::eldorado, WorldsEnum::ice_age,
+      WorldsEnum::jungle,    WorldsEnum::paris,    WorldsEnum::summer};
+  const auto* at = std::find(std::begin(kCycle), std::end(kCycle), world);
+  if (at == std::end(kCycle)) return world;  // all and transition stay
+  return ++at == std::end(kCycle) ? kCycle[0] : *at;
+}
+
+// The profile answers every world as unlocked.
+bool IsWorldUnlocked(const std::string&) {
+  return true;
+}
+
+}  // namespace
+
+GeneratorHooks& Generator::Hooks() {
+  static const bool lResetRegistered = [] {
+    engine::Engine::AddResetHook([] { HookStore() = {}; });
+    return true;
+  }();
+  (void)lResetRegistered;
+  return HookStore();
+}
+
+void Generator::Fields(engine::FieldVisitor& v) {
+  v.Field("m_SceneDefinitions", m_SceneDefinitions);
+  v.Field("m_WorldConfig", m_WorldConfig);
+  v.Field("m_PelkObjectDefs", m_PelkObjectDefs);
+  v.Field("m_Wall", m_Wall);
+  v.Field("m_StartBanner", m_StartBanner);
+  v.Field("m_Elcroco", m_Elcroco);
+  v.Field("m_Doncroco", m_Doncroco);
+  v.Field("m_Scylla", m_Scylla);
+}
+
+void Generator::Awake() {
+  SingletonBehaviour<Generator>::Awake();
+  Hooks();
+  p_Allocated = false;
+  p_Tutorial = false;
+  p_SceneFirst = p_SceneLast = p_SceneTransitionFork = nullptr;
+  p_CurrentScene = GetSceneDef("Trainyard");
+  p_NextScene0 = p_NextScene1 = nullptr;
+  if (Scene* transition = GetSceneDef("Transition")) {
+    std::vector<Piece>* pieces = nullptr;
+    if (transition->m_sections.size() > 1 && !transition->m_sections[1].m_piecesGroup.empty())
+      pieces = &transition->m_sections[1].m_piecesGroup[0].m_pieces;
+    if (pieces && pieces->size() >= 3) {
+      p_TransitionLeft = &(*pieces)[0];
+      p_TransitionRight = &(*pieces)[1];
+      p_TransitionStraight = &(*pieces)[2];
+    } else {
+      engine::Log::Error("Generator: the scene \"Transition\" lacks its three transition pieces");
+    }
+  }
+
+  MapPieceHooks& pieceHooks = MapPiece::Hooks();
+  engine::Ref<Generator> self(this);
+  pieceHooks.ChoseNextScenes = [self] {
+    if (self) self->ChoseNextScenes();
+  };
+  pieceHooks.Sign0Material = [self] { return self ? self->Sign0Material() : nullptr; };
+  pieceHooks.Sign1Material = [self] { return self ? self->Sign1Material() : nullptr; };
+
+  m_SkywispSceneToggleIndex = Skywisp::AddToggle(
+      -1, "Allow Scene Force", false, [this](bool state) { _SceneForceToggle(state); }, this);
+  m_SkywispSceneSelectIndex = Skywisp::AddFunction(
+      -1, p_SceneForceLabel(), [this] { _SceneForceCycle(); }, this);
+  _tutorialPosition = 0;
+}
+
+Scene* Generator::GetSceneDef(std::string_view name) const {
+  if (!m_SceneDefinitions) return nullptr;
+  for (Scene& scene : m_SceneDefinitions->m_scenes)
+    if (EqualsIgnoreCase(scene.m_name, name)) return &scene;
+  return nullptr;
+}
+
+float Generator::challenge() const {
+  auto& distance = Hooks().Distance;
+  return (distance ? distance() : 0) / kChallengeDistance;
+}
+
+bool Generator::CurrentSceneIs(std::string_view name) const {
+  return p_CurrentScene && p_CurrentScene->m_name == name;
+}
+
+engine::Ref<engine::Material> Generator::Sign0Material() const {
+  return p_NextScene0 ? p_NextScene0->m_signpostMaterial : nullptr;
+}
+
+engine::Ref<engine::Material> Generator::Sign1Material() const {
+  return p_NextScene1 ? p_NextScene1->m_signpostMaterial : nullptr;
+}
+
+void Generator::Allocate() {
+  GeneratorHooks& hooks = Hooks();
+  if (!p_Allocated) {
+    if (hooks.InitPools) hooks.InitPools();
+    const int maxPieces = m_SceneDefinitions ? m_SceneDefinitions->m_maxPieces : 0;
+    const int count = maxPieces + kSparePieces;
+    p_PiecesPool = Pool<MapPiece>(count);
+    for (int i = 0; i < count; ++i) p_PiecesPool.Add(&p_MapPieces.emplace_back());
+    p_ValidSections.reserve(size_t(m_SceneDefinitions ? m_SceneDefinitions->m_maxSections : 0));
+    p_ValidScenes.reserve(m_SceneDefinitions ? m_SceneDefinitions->m_scenes.size() : 0);
+    p_ShortestRail = std::numeric_limits<float>::infinity();
+    if (m_SceneDefinitions) {
+      const auto measure = [this](const Piece& piece) {
+        if (!piece.m_name) return;
+        for (const auto& rail : piece.m_name->m_paths)
+          if (rail && rail->m_length > 0) p_ShortestRail = std::min(p_ShortestRail, rail->m_length);
+      };
+      for (const Scene& scene : m_SceneDefinitions->m_scenes) {
+        for (const Piece& p : scene.m_inTransition) measure(p);
+        for (const Piece& p : scene.m_outTransition) measure(p);
+        for (const Section& section : scene.m_sections)
+          for (const Pieces& group : section.m_piecesGroup)
+            for (const Piece& p : group.m_pieces) measure(p);
+      }
+    }
+    p_Allocated = true;
+  }
+  if (hooks.MakeTrolleyRandomizer) hooks.MakeTrolleyRandomizer();
+}
+
+void Generator::StartGenerator(EnvironmentController* env) {
+  GeneratorHooks& hooks = Hooks();
+  Allocate();
+  StopGenerator();
+  ++p_RunCount;
+  _powerupTime = 0;
+
+  p_Tutorial = false;
+  Scene* first = GetSceneDef("Trainyard");
+  if (hooks.GetShowTutorial && hooks.GetShowTutorial()) {
+    first = GetSceneDef("Tutorial");
+    p_Tutorial = true;
+    if (hooks.ReHideHighScoreMarker) hooks.ReHideHighScoreMarker();
+  }
+  p_CurrentScene = first;
+  p_NextScene0 = p_NextScene1 = nullptr;
+
+  if (hooks.ResetPlayer) hooks.ResetPlayer();
+  GenerateScene(p_CurrentScene);
+
+  SceneTraveler* traveler = hooks.PlayerTraveler ? hooks.PlayerTraveler() : nullptr;
+  if (!p_SceneFirst || !traveler) {
+    engine::Log::Error("Generator: no track or no player traveller to start a run on");
+    return;
+  }
+  *traveler = SceneTraveler(p_SceneFirst);
+  p_SceneFirst->InstanciateRange(traveler->position(), kStartInstanceRangeSqr);
+
+  if (hooks.ForceSettings) hooks.ForceSettings(env, p_SceneFirst->track()->m_enviromnet.Get());
+
+  SceneTraveler banner(p_SceneFirst, 1);
+  banner.Advance(kStartBannerDistance);
+  if (hooks.PopStartBanner && p_SceneFirst->trackModel()) {
+    if (engine::Ref<PelkObjectRuntime> object = hooks.PopStartBanner()) {
+      // Pool groups sit at the origin, so the world point serves as the local one.
+      object->GetTransform().SetLocalPosition(banner.position());
+      object->GetTransform().SetParent(&p_SceneFirst->trackModel()->GetTransform(), true);
+      p_SceneFirst->AddTrackObject(*object);
+    }
+  }
+
+  *traveler = SceneTraveler(p_SceneFirst, 1);
+  if (hooks.InitPosition) hooks.InitPosition();
+  p_prevMapPiece = nullptr;
+  p_GeneratorActive = true;
+  if (hooks.ActivateRunCamera) hooks.ActivateRunCamera();
+  if (hooks.SetHighScoreMarkerActive) hooks.SetHighScoreMarkerActive(true);
+}
+
+void Generator::StopGenerator() {
+  while (MapPiece* first = p_SceneFirst) {
+    if (first->numExits() > 1) {
+      p_RetireBranch(first->GetNext(1));
+      p_RetireBranch(first->GetNext(0));
+      p_SceneFirst = first;
+    }
+    PopScenePiece(nullptr);
+  }
+  p_SceneFirst = p_SceneLast = p_SceneTransitionFork = nullptr;
+  p_ScenesChosenFor = nullptr;
+  p_prevMapPiece = nullptr;
+  p_GeneratorActive = false;
+  auto& marker = Hooks().SetHighScoreMarkerActive;
+  if (marker) marker(false);
+}
+
+void Generator::PushScenePiece(Piece* piece, int exit) {
+  MapPiece* mapPiece = p_PiecesPool.Get();
+  if (!mapPiece) mapPiece = &p_MapPieces.emplace_back();
+  mapPiece->Place(p_SceneLast, piece, exit);
+  p_SceneLast = mapPiece;
+  if (!p_SceneFirst) p_SceneFirst = mapPiece;
+}
+
+// Makes the branch the chain's first piece and retires it piece by piece until
+// nothing is left of it.
+void Generator::p_RetireBranch(MapPiece* branch) {
+  if (!branch) return;
+  p_SceneFirst = branch;
+  while (p_SceneFirst) PopScenePiece(nullptr);
+}
+
+void Generator::PopScenePiece(MapPiece* active) {
+  MapPiece* const retired = p_SceneFirst;
+  if (!retired) return;
+  if (retired->numExits() > 1) {
+    MapPiece* kept = nullptr;
+    for (int i = 0; i < retired->numExits() && !kept; ++i) {
+      MapPiece* next = retired->GetNext(i);
+      if (next == active || next->FindInPath(active)) kept = next;
+    }
+    // Retiring a branch takes it out of the fork's successors, so search again each time.
+    for (;;) {
+      MapPiece* other = nullptr;
+      for (int i = 0; i < retired->numExits() && !other; ++i)
+        if (retired->GetNext(i) != kept) other = retired->GetNext(i);
+      if (!other) break;
+      p_RetireBranch(other);
+    }
+    if (kept) {
+      p_SceneFirst = kept;
+      p_SceneLast = kept->FindEnd();
+    } else {
+      p_SceneFirst = p_SceneLast = nullptr;
+    }
+  } else {
+    p_SceneFirst = retired->GetNext(0);
+    if (!p_SceneFirst) p_SceneLast = nullptr;
+  }
+  if (retired == p_SceneTransitionFork) p_SceneTransitionFork = nullptr;
+  if (retired == p_ScenesChosenFor) p_ScenesChosenFor = nullptr;
+  if (retired == p_prevMapPiece) p_prevMapPiece = nullptr;
+  retired->BreakLinks();
+  retired->DestroyModel();
+  p_PiecesPool.Add(retired);
+}
+
+// A scene with nothing to draw from is treated as missing: the run goes on in
+// the yard.
+Scene* Generator::p_Playable(Scene* scene, std::string_view what) {
+  const auto playable = [](const Scene* s) {
+    return s && !s->m_inTransition.empty() && !s->m_outTransition.empty() &&
+           (s->m_sections.size() > 0 || s->m_num_sections <= 0 || s->m_name == "Tutorial");
+  };
+  if (playable(scene)) return scene;
+  engine::Log::Error("Generator: " + std::string(what) + " \"" +
+                     (scene ? scene->m_name : std::string("none")) +
+                     "\" cannot be built; building \"Trainyard\"");
+  Scene* yard = GetSceneDef("Trainyard");
+  return playable(yard) ? yard : nullptr;
+}
+
+void Generator::p_FillValidSections(Scene& scene) {
+  p_ValidSections.clear();
+  const float c = challenge();
+  for (Section& section : scene.m_sections) {
+    const float min = section.ChallengeMin();
+    const float max = section.ChallengeMax();
+    if ((min < 0 || c >= min) && (max < 0 || c <= max)) p_ValidSections.push_back(&section);
+  }
+  if (p_ValidSections.empty())
+    for (Section& section : scene.m_sections) p_ValidSections.push_back(&section);
+}
+
+void Generator::GenerateScene(Scene* requested) {
+  GeneratorHooks& hooks = Hooks();
+  Scene* scene = p_Playable(requested, "the scene");
+  if (!scene) return;
+
+  m_ActiveWorld = scene->m_WorldType;
+  if (m_ActiveWorld == WorldsEnum::eldorado && hooks.SetProfileSetting)
+    hooks.SetProfileSetting("reached_eldorado", true);
+  if (engine::Ref<AudioManager> audio = AudioManager::Instance())
+    audio->PlaySceneMusic(scene->m_musicName);
+
+  p_FillValidSections(*scene);
+
+  if (PlayerLevel() >= 2) {
+    const int draws = hooks.SuperRocketActive && hooks.SuperRocketActive() ? 2 : 1;
+    for (int i = 0; i < draws; ++i) {
+      const int outcome = engine::Random::Range(0, 3);
+      if (outcome == 0) PushScenePiece(p_TransitionLeft, 0);
+      if (outcome == 1) PushScenePiece(p_TransitionRight, 0);
+    }
+  }
+
+  PushScenePiece(
+      &scene->m_inTransition[size_t(engine::Random::Range(0, int(scene->m_inTransition.size())))],
+      0);
+
+  const int validCount = int(p_ValidSections.size());
+  if (scene->m_name != "Tutorial") {
+    for (int i = 0; i < scene->m_num_sections && validCount > 0; ++i) {
+      Section* section = p_ValidSections[size_t(engine::Random::Range(0, validCount))];
+      for (Pieces& group : section->m_piecesGroup) p_LayGroup(group);
+    }
+  } else {
+    const int h = hooks.TutorialHelmetCollected && hooks.TutorialHelmetCollected() ? 1 : 0;
+    for (int i = std::max(_tutorialPosition, 0); i < validCount - h; ++i)
+      for (Pieces& group : p_ValidSections[size_t(i)]->m_piecesGroup) GenerateOrdered(group);
+  }
+
+  PushScenePiece(
+      &scene->m_outTransition[size_t(engine::Random::Range(0, int(scene->m_outTransition.size())))],
+      0);
+  MapPiece* fork = p_SceneLast;
+  p_SceneTransitionFork = fork;
+
+  PushScenePiece(p_TransitionRight, 0);
+  PushScenePiece(p_TransitionLeft, 0);
+  if (!fork->track() || fork->track()->m_exits.size() != 1) {
+    p_SceneLast = fork;
+    PushScenePiece(p_TransitionLeft, 1);
+    PushScenePiece(p_TransitionLeft, 0);
+  }
+
+  if (hooks.SetLevel) hooks.SetLevel(PlayerLevel() + 1);
+  p_CurrentScene = scene;
+  if (hooks.SetIceScene) hooks.SetIceScene(isIce());
+}
+
+void Generator::p_LayGroup(Pieces& group) {
+  switch (group.m_order) {
+    case Order::ordered:
+      GenerateOrdered(group);
+      break;
+    case Order::shuffle:
+      GenerateShuffle(group);
+      break;
+    case Order::random:
+      GenerateRandom(group);
+      break;
+    default:
+      engine::Log::Error("invalid order enum value.");
+  }
+}
+
+void Generator::GenerateOrdered(Pieces& group) {
+  for (Piece* piece : group.Shuffled()) PushScenePiece(piece, 0);
+}
+
+void Generator::GenerateRandom(Pieces& group) {
+  std::vector<Piece*>& pieces = group.Shuffled();
+  float total = 0;
+  for (const Piece* piece : pieces) total += piece->m_weight;
+  const int count = engine::Random::Range(group.m_countMin, group.m_countMax + 1);
+  for (int i = 0; i < count; ++i) {
+    const float r = engine::Random::Range(0.0f, total);
+    float sum = 0;
+    for (Piece* piece : pieces) {
+      sum += piece->m_weight;
+      if (sum > r) {
+        PushScenePiece(piece, 0);
+        break;
+      }
+    }
+  }
+}
+
+void Generator::GenerateShuffle(Pieces& group) {
+  std::vector<Piece*>& pieces = group.Shuffled();
+  if (pieces.empty()) return;
+  const int count = engine::Random::Range(group.m_countMin, group.m_countMax + 1);
+  int appended = 0;
+  while (appended < count) {
+    // Every entry moves: the partner is drawn from below, never the entry itself.
+    for (int n = int(pieces.size()) - 1; n >= 1; --n)
+      std::swap(pieces[size_t(n)], pieces[size_t(engine::Random::Range(0, n))]);
+    for (Piece* piece : pieces) {
+      PushScenePiece(piece, 0);
+      if (++appended == count) break;
+    }
+  }
+}
+
+float Generator::UpdatePlayer(EnvironmentController* env, bool invincible, float pace) {
+  GeneratorHooks& hooks = Hooks();
+  _powerupTime += engine::Time::DeltaTime();
+  SceneTraveler* traveler = hooks.PlayerTraveler ? hooks.PlayerTraveler() : nullptr;
+  if (!p_GeneratorActive || !traveler) return 0;
+  const int run = p_RunCount;
+  const auto interrupted = [&] { return !p_GeneratorActive || run != p_RunCount; };
+
+  const float step = engine::Time::DeltaTime() * pace;
+  const int parts =
+      std::isfinite(p_ShortestRail) && step >= p_ShortestRail ? int(step / p_ShortestRail) + 1 : 1;
+  const float part = step / float(parts);
+  float result = 0;
+  MapPiece* prev = p_prevMapPiece;
+  for (int i = 0; i < parts; ++i) {
+    MapPiece* heldBefore = traveler->current();
+    const float leftover = traveler->Advance(part);
+    result += part - leftover;
+    if (leftover > 0) {
+      p_DeadEnd(*traveler, prev, heldBefore, invincible);
+      if (interrupted()) return result;
+    }
+    MapPiece* now = traveler->current();
+    if (now && now != prev) {
+      p_EnterPiece(env, now);
+      if (interrupted()) return result;
+    }
+    prev = traveler->current();
+  }
+
+  if (MapPiece* piece = traveler->current())
+    piece->InstanciateRangeOne(traveler->position(), kInstanceRangeSqr);
+  if (p_GeneratorActive && hooks.CheckForActivations) hooks.CheckForActivations();
+  p_prevMapPiece = traveler->current();
+  return result;
+}
+
+void Generator::p_DeadEnd(SceneTraveler& traveler, MapPiece* prev, MapPiece* heldBefore,
+                          bool invincible) {
+  // On a run's first frame there is no previous piece: the piece held counts.
+  MapPiece* from = prev ? prev : heldBefore;
+  MapPiece* next = from ? from->GetNext(0) : nullptr;
+  if (next) {
+    traveler = SceneTraveler(next);
+    p_SceneLast = next->FindEnd();
+  } else if (heldBefore) {
+    // The chain ended under the player: it stays at the end of the rail it ran off.
+    engine::Log::Error("Generator: the track ended under the player");
+    const TrackTraveler& rail = traveler.trackTraveler();
+    const int railIndex = heldBefore->GetTrackIndex(rail.Path());
+    traveler = railIndex < 0 ? SceneTraveler(heldBefore)
+                             : SceneTraveler(heldBefore, railIndex, rail.curveIndex(), 1);
+  }
+  if (!invincible)
+    if (auto& die = Hooks().Die) die(DeathType::wall, false);
+}
+
+void Generator::p_EnterPiece(EnvironmentController* env, MapPiece* piece) {
+  GeneratorHooks& hooks = Hooks();
+  const int run = p_RunCount;
+  if (hooks.BlendTo && piece->track()) hooks.BlendTo(env, piece->track()->m_enviromnet.Get());
+
+  if (piece == p_SceneTransitionFork && p_Tutorial) {
+    if (hooks.SetShowTutorial) hooks.SetShowTutorial(false);
+    p_Tutorial = false;
+    _tutorialPosition = 0;
+    if (hooks.EndTutorial) hooks.EndTutorial();
+    if (!p_GeneratorActive || run != p_RunCount) return;
+  }
+
+  if (piece != p_SceneFirst && piece->prev() != p_SceneFirst) PopScenePiece(piece);
+  // Any piece of the fork's branches builds the next scene; building replaces the fork.
+  if (p_SceneTransitionFork && p_SceneTransitionFork->FindInPath(piece)) GenerateNextScene();
+}
+
+void Generator::GenerateNextScene() {
+  GeneratorHooks& hooks = Hooks();
+  SceneTraveler* traveler = hooks.PlayerTraveler ? hooks.PlayerTraveler() : nullptr;
+  MapPiece* fork = p_SceneTransitionFork;
+  MapPiece* piece = traveler ? traveler->current() : nullptr;
+  if (!fork || !piece) return;
+
+  // The signposts may not have been chosen yet when the fork's model lagged behind.
+  if (p_ScenesChosenFor != fork) {
+    if (!fork->trackModel()) fork->InstanciateTrackPiece();
+    if (p_ScenesChosenFor != fork) ChoseNextScenes();
+  }
+
+  p_SceneLast = piece->FindEnd();
+  if (p_SceneFirst) p_SceneFirst->Reposition();
+
+  Scene* scene = p_NextScene0;
+  if (fork->numExits() > 1) {
+    for (int i = 0; i < fork->numExits(); ++i) {
+      MapPiece* branch = fork->GetNext(i);
+      if (branch == piece || branch->FindInPath(piece)) {
+        scene = i == 0 ? p_NextScene0 : p_NextScene1;
+        break;
+      }
+    }
+  }
+  GenerateScene(p_Playable(scene, "the next scene"));
+}
+
+void Generator::ChoseNextScenes() {
+  p_NextScene0 = nullptr;
+  p_NextScene0 = SelectNextScene();
+  p_NextScene1 = SelectNextScene();
+  auto& energy = Hooks().CurrentEnergy;
+  if (energy && energy() < kPitstopEnergy && !CurrentSceneIs("Pitstop"))
+    p_NextScene0 = GetSceneDef("Pitstop");
+  p_ScenesChosenFor = p_SceneTransitionFork;
+}
+
+Scene* Generator::SelectNextScene() {
+  p_ValidScenes.clear();
+  if (m_SceneDefinitions) {
+    const std::string_view forced = engine::EnumName(m_SkywispForceScene);
+    const int level = PlayerLevel();
+    for (Scene& scene : m_SceneDefinitions->m_scenes) {
+      const bool candidate =
+          m_SkywispAllowSceneForce
+              ? EqualsIgnoreCase(scene.m_name, forced)
+              : m_WorldConfig.IsWorldEnabled(scene.m_WorldType) && level >= scene.m_startIndex &&
+                    scene.m_startIndex > 0 && &scene != p_CurrentScene && &scene != p_NextScene0 &&
+                    (scene.m_requiredUpgrade.empty() || IsWorldUnlocked(scene.m_name));
+      if (candidate) p_ValidScenes.push_back(&scene);
+    }
+  }
+  if (p_ValidScenes.empty()) {
+    engine::Log::Error("Generator: no scene can be offered at the fork; offering \"Trainyard\"");
+    return GetSceneDef("Trainyard");
+  }
+  return p_ValidScenes[size_t(engine::Random::Range(0, int(p_ValidScenes.size())))];
+}
+
+std::string Generator::p_SceneForceLabel() const {
+  return "Scene Force: " + std::string(engine::EnumName(m_SkywispForceScene));
+}
+
+void Generator::_SceneForceToggle(bool state) {
+  Skywisp::RemoveToggle(m_SkywispSceneToggleIndex);
+  m_SkywispSceneToggleIndex = Skywisp::AddToggle(
+      m_SkywispSceneToggleIndex, "Allow Scene Force", state,
+      [this](bool s) { _SceneForceToggle(s); }, this);
+  m_SkywispAllowSceneForce = state;
+}
+
+void Generator::_SceneForceCycle() {
+  m_SkywispForceScene = NextForcedWorld(m_SkywispForceScene);
+  Skywisp::RemoveFunction(m_SkywispSceneSelectIndex);
+  m_SkywispSceneSelectIndex = Skywisp::AddFunction(
+      m_SkywispSceneSelectIndex, p_SceneForceLabel(), [this] { _SceneForceCycle(); }, this);
+}
+
+ENGINE_REGISTER(Generator);

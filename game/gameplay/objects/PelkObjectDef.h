@@ -11,6 +11,7 @@
 #include "engine/content/Fields.h"
 #include "engine/content/Template.h"
 #include "engine/math/Vector.h"
+#include "game/GameEnums.h"
 
 // Height bits of an object's mask; contact needs a bit in common with the collider's.
 enum class HeightFlags : int32_t { low = 1, mid = 2, high = 4, above = 8, magnet = 16 };
@@ -18,15 +19,6 @@ enum class CollectEvent : int32_t { none = 0, remove_sprite = 1 };
 enum class EnemyEvent : int32_t { none = 0, destroy = 1, destroy_enemy = 2, pickup = 3 };
 enum class EndEffectPlacement : int32_t { normal = 0, self = 1 };
 enum class Side : int32_t { left = 0, middle = 1, right = 2 };
-
-enum class DeathType : int32_t {
-  obstacle = 0,
-  train = 1,
-  mamoth = 2,
-  wall = 3,
-  dynomite = 4,
-  energy = 5
-};
 
 enum class PickupsEnum : int32_t {
   Null = 0,
@@ -54,9 +46,6 @@ ENGINE_ENUM_NAMES(EnemyEvent, {EnemyEvent::none, "none"}, {EnemyEvent::destroy, 
 ENGINE_ENUM_NAMES(EndEffectPlacement, {EndEffectPlacement::normal, "normal"},
                   {EndEffectPlacement::self, "self"});
 ENGINE_ENUM_NAMES(Side, {Side::left, "left"}, {Side::middle, "middle"}, {Side::right, "right"});
-ENGINE_ENUM_NAMES(DeathType, {DeathType::obstacle, "obstacle"}, {DeathType::train, "train"},
-                  {DeathType::mamoth, "mamoth"}, {DeathType::wall, "wall"},
-                  {DeathType::dynomite, "dynomite"}, {DeathType::energy, "energy"});
 ENGINE_ENUM_NAMES(PickupsEnum, {PickupsEnum::Null, "Null"}, {PickupsEnum::MiniRocket, "MiniRocket"},
                   {PickupsEnum::Helmet, "Helmet"}, {PickupsEnum::Magnet, "Magnet"},
                   {PickupsEnum::TrollJuice, "TrollJuice"}, {PickupsEnum::JumpWheels, "JumpWheels"},

@@ -128,7 +128,6 @@ class User : public UserBase<User> {
   CharacterEnum GetCharacterEnum(std::string_view lCharacter);
   bool IsWorldUnlocked(WorldsEnum lWorld);
   bool IsWorldUnlocked(std::string_view /*lWorld*/) const { return true; }
-  bool IsWorldUnlocked(const char* /*lWorld*/) const { return true; }
   void UnlockWorld(WorldsEnum lWorld);
 
   // Upgrades, utilities and one-off items.

@@ -14,6 +14,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/TimeZone.h"
 #include "engine/io/Prefs.h"
+#include "game/foundation/debug/Skywisp.h"
 #include "game/foundation/localisation/LocalisationManager.h"
 #include "game/profile/trolley/TrolleyConfiguration.h"
 
@@ -243,6 +244,21 @@ TEST_F(UserTest, FirstFrameChecksTheDayAndResumeChecksItAgain) {
   engine->ApplicationPause(false);
   EXPECT_EQ(checks, 3);
   EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(UserTest, FirstFrameRegistersTheTwoConsoleEntries) {
+  User& user = Boot();
+  Skywisp& console = engine->CreateObject("Skywisp").AddComponent<Skywisp>();
+  engine->Step();
+  ASSERT_TRUE(console.m_CustomFunctions);
+  const auto& functions = *console.m_CustomFunctions;
+  EXPECT_EQ(functions[1].m_DisplayName, "Give Gold (10k)");
+  EXPECT_EQ(functions[Skywisp::kFunctionSlots - 1].m_DisplayName, "Give WoF Token");
+  console.RunFunction(1);
+  console.RunFunction(Skywisp::kFunctionSlots - 1);
+  EXPECT_EQ(user.CurrentGold(), 10000);
+  EXPECT_EQ(user.NumWheelOfFortuneTokens(), 1);
+  EXPECT_EQ(user.TotalPelkTokensCollected(), 1);
 }
 
 // ---- Every key family across a restart ------------------------------------------------------

@@ -16,6 +16,7 @@
   using namespace DuskNetClient::PelkCartRally::StoreItems; \
   using namespace DuskNetClient::PelkCartRally::Waterfall
 
+// clang-format off
 #define PELK_STORE_CLASSES(X, R)                                                                   \
   X(StoreCostPackage)                                                                              \
   X(StoreRewardPackage) X(InAppPurchaseCost) X(ClientStoreItem) X(StoreItem) X(StoreFront)         \
@@ -31,3 +32,4 @@
                                           PELK_LEVELED_UPGRADE_KINDS(X) PELK_UTILITY_KINDS(X)      \
                                               X(CharacterRewardPackage) X(TrolleyPart)             \
                                                   PELK_TROLLEY_PART_KINDS(X) X(WorldRewardPackage)
+// clang-format on

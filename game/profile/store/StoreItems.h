@@ -12,13 +12,15 @@
 
 #define PELK_LEVELED_UPGRADE_KINDS(X)                                                 \
   X(SurfboardUpgrade)                                                                 \
-  X(JumpWheelsUpgrade) X(McTrollT1Upgrade) X(TrollCopterUpgrade) X(GoldMagnetUpgrade) \
-      X(TrollJuiceUpgrade) X(GoldSacksUpgrade) X(IronRammerUpgrade) X(HelmetUpgrade)
+  X(JumpWheelsUpgrade)                                                                \
+  X(McTrollT1Upgrade) X(TrollCopterUpgrade) X(GoldMagnetUpgrade) X(TrollJuiceUpgrade) \
+      X(GoldSacksUpgrade) X(IronRammerUpgrade) X(HelmetUpgrade)
 
 // Utility and one-off items.
-#define PELK_UTILITY_KINDS(X)                                                         \
-  X(MysteryBox)                                                                       \
-  X(McTrollT1) X(TrollCopter) X(StartRocket) X(SuperStartRocket) X(Helmet) X(Battery) \
+#define PELK_UTILITY_KINDS(X)                                            \
+  X(MysteryBox)                                                          \
+  X(McTrollT1)                                                           \
+  X(TrollCopter) X(StartRocket) X(SuperStartRocket) X(Helmet) X(Battery) \
       X(PhilosophersStoneRewardPackage) X(HolyGrailRewardPackage)
 
 #define PELK_TROLLEY_PART_KINDS(X) \

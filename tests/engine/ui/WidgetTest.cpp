@@ -3,9 +3,9 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/platform/Application.h"
+#include "engine/render/RuntimeTexture.h"
 #include "engine/ui/ClippingPanel.h"
 #include "engine/ui/Label.h"
-#include "engine/render/RuntimeTexture.h"
 #include "engine/ui/UITexture.h"
 #include "tests/engine/ui/UITest.h"
 

@@ -1,32 +1,11 @@
 // Frame cost of the engine core: the update walk, routine resumption and the
-// liveness test. Heap allocations are counted by replacing the global allocator.
+// liveness test. Heap allocations are counted by the benchmarks' allocator.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/support/CountingAllocator.h"
 
 #include "engine/core/Engine.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replaced operators pair malloc with free themselves; g++ cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -44,10 +23,10 @@ void BM_FrameWith1000EmptyUpdates(benchmark::State& state) {
   engine::Engine engine;
   for (int i = 0; i < 1000; ++i) engine.CreateObject("o").AddComponent<Empty>();
   for (int i = 0; i < 10; ++i) engine.Step();  // past the first frames' start steps
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) engine.Step();
   state.counters["allocs_per_frame"] =
-      double(g_allocations.load() - before) / double(state.iterations());
+      double(bench::Allocations() - before) / double(state.iterations());
 }
 BENCHMARK(BM_FrameWith1000EmptyUpdates);
 
@@ -65,10 +44,10 @@ void BM_ResumeRoutines(benchmark::State& state) {
   auto& w = engine.CreateObject("w").AddComponent<Waiter>();
   for (int i = 0; i < n; ++i) w.StartRoutine(w.Loop());
   engine.Step();
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) engine.Step();
   state.counters["allocs_per_frame"] =
-      double(g_allocations.load() - before) / double(state.iterations());
+      double(bench::Allocations() - before) / double(state.iterations());
   state.counters["per_resume"] =
       benchmark::Counter(double(n) * double(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

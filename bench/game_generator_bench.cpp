@@ -3,31 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/support/CountingAllocator.h"
 
 #include "engine/content/Resources.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/traveller/SceneTraveler.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replaced operators pair malloc with free themselves; g++ cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -58,10 +38,10 @@ void BM_UpdatePlayerWithoutPieceChange(benchmark::State& state) {
     run.engine.Step();
     run.generator->UpdatePlayer(nullptr, false, 1);
   }
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) benchmark::DoNotOptimize(run.generator->UpdatePlayer(nullptr, false, 0.01f));
   state.counters["allocs_per_call"] =
-      double(g_allocations.load() - before) / double(state.iterations());
+      double(bench::Allocations() - before) / double(state.iterations());
 }
 BENCHMARK(BM_UpdatePlayerWithoutPieceChange);
 

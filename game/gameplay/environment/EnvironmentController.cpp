@@ -1,0 +1,5 @@
+#include "game/gameplay/environment/EnvironmentController.h"
+
+#include "engine/content/ClassRegistry.h"
+
+ENGINE_REGISTER(EnvironmentController);

@@ -1,0 +1,3 @@
+#include "game/gameplay/player/PlayerController.h"
+
+void PlayerController::Die(DeathType, bool) {}

@@ -1,0 +1,145 @@
+#pragma once
+// The trolley's way of moving: the player holds one current state. Each frame
+// the state computes the speed, moves the player along the track through the
+// generator and answers the distance moved; it says which manoeuvres are
+// allowed and which animations go with it, and hands over to the successor it
+// built when it started once its time or its animation is up. Other rules of
+// the player replace the current state directly.
+//
+// States are shared: the player holds its current one and each started state
+// its successor, so a state that hands over inside its own update stays alive
+// until that update returns.
+
+#include <memory>
+
+#include "game/gameplay/character/CharacterController.h"
+
+class TrolleyState : public std::enable_shared_from_this<TrolleyState> {
+ public:
+  virtual ~TrolleyState() = default;
+
+  virtual void OnStateStart();
+  // One frame: answers the distance the player moved.
+  virtual float Update(float elapsedTime, bool invincible);
+  virtual void OnStateEnd();
+
+  // A new state of this one's class, made as any state is made (with its
+  // construction's effect on Speed).
+  virtual std::shared_ptr<TrolleyState> NewOfSameClass() const = 0;
+  // Copies the state's fields, the successor included (then shared).
+  static void CopyFields(const TrolleyState& from, TrolleyState& to);
+
+  // Class-wide speed, units per second; setting it keeps the old value in PrevSpeed.
+  static float Speed() { return speed; }
+  static void Speed(float value);
+  static float PrevSpeed() { return prevSpeed; }
+
+  // The target speed for the run distance and the last hit.
+  static float CalculateTrolleySpeed(bool summer);
+  static float CalculateModifiedTrolleySpeed(float desiredSpeed, float currentSpeed,
+                                             float deltaTime);
+  static void SlowDownFromHit(bool lSummer);
+
+  bool trolleyVisible = false;
+  bool canLean = false;
+  bool canJump = false;
+  bool canSwitch = false;
+  bool canUsePowerup = false;
+  bool canSlam = false;
+  bool loopingAnim = false;
+  bool endWithAnim = true;
+  CharAnim stateAnimation = CharAnim::idle;
+  CharAnim jumpAnim = CharAnim::idle;
+  CharAnim bigJumpAnim = CharAnim::idle;
+  CharAnim duckAnim = CharAnim::idle;
+  std::shared_ptr<TrolleyState> nextState;
+  float currentTime = 0;
+  float endTime = 0;
+  float speedMod = 1;
+  float speedIncrement = 1;
+  float verticalBob = 0;
+  float horizontalBob = 0;
+
+ protected:
+  TrolleyState() = default;
+  // The shared speed step towards the standard target.
+  void SpeedStep(float elapsedTime);
+  // The slow-down step; true when the state ended.
+  bool SlowDownStep(float elapsedTime);
+
+ private:
+  inline static float speed = 0;
+  inline static float prevSpeed = 0;
+};
+
+// Makes a state, applying its construction's effect on Speed.
+template <class T>
+std::shared_ptr<T> MakeState() {
+  return std::make_shared<T>();
+}
+
+#define TROLLEY_STATE_CLASS(Name)                                 \
+  std::shared_ptr<TrolleyState> NewOfSameClass() const override { \
+    return MakeState<Name>();                                     \
+  }
+
+class DoNothingState : public TrolleyState {
+ public:
+  DoNothingState();
+  TROLLEY_STATE_CLASS(DoNothingState)
+};
+
+// The running states: the trolley is shown.
+class DefaultTrolleyState : public TrolleyState {
+ protected:
+  DefaultTrolleyState();
+};
+
+class DrivingState : public TrolleyState {
+ protected:
+  DrivingState();
+};
+
+class FlyingState : public TrolleyState {
+ public:
+  float Update(float elapsedTime, bool invincible) override;
+
+ protected:
+  FlyingState();
+};
+
+class SurfingState : public TrolleyState {
+ protected:
+  SurfingState();
+};
+
+#define TROLLEY_STATE(Name, Base)                              \
+  class Name : public Base {                                   \
+   public:                                                     \
+    Name();                                                    \
+    void OnStateStart() override;                              \
+    float Update(float elapsedTime, bool invincible) override; \
+    void OnStateEnd() override;                                \
+    TROLLEY_STATE_CLASS(Name)                                  \
+  };
+
+TROLLEY_STATE(TrolleySpeedUp, DefaultTrolleyState)
+TROLLEY_STATE(TrolleyIdle, DefaultTrolleyState)
+TROLLEY_STATE(TrolleySlowDown, DefaultTrolleyState)
+TROLLEY_STATE(TrolleyStopped, DefaultTrolleyState)
+TROLLEY_STATE(TrolleyFullRested, DefaultTrolleyState)
+TROLLEY_STATE(TrolleyRocket, DefaultTrolleyState)
+TROLLEY_STATE(TrolleySuperRocket, DefaultTrolleyState)
+TROLLEY_STATE(TrolleyMiniRocket, DefaultTrolleyState)
+TROLLEY_STATE(DrivingStart, DrivingState)
+TROLLEY_STATE(DrivingIdle, DrivingState)
+TROLLEY_STATE(DrivingEnd, DrivingState)
+TROLLEY_STATE(FlyingStart, FlyingState)
+TROLLEY_STATE(FlyingIdle, FlyingState)
+TROLLEY_STATE(FlyingEnd, FlyingState)
+TROLLEY_STATE(SurfingIdle, SurfingState)
+TROLLEY_STATE(SurfingSlowDown, SurfingState)
+TROLLEY_STATE(SurfingStopped, SurfingState)
+TROLLEY_STATE(SurfingSpeedUp, SurfingState)
+
+#undef TROLLEY_STATE

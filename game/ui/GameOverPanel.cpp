@@ -1,0 +1,5 @@
+#include "game/ui/GameOverPanel.h"
+
+#include "engine/content/ClassRegistry.h"
+
+ENGINE_REGISTER(GameOverPanel);

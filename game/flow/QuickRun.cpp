@@ -1,0 +1,91 @@
+#include "game/flow/QuickRun.h"
+
+#include <string>
+
+#include "engine/content/ClassRegistry.h"
+#include "engine/content/Enum.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/gameplay/generator/Generator.h"
+
+ENGINE_REGISTER_ORDER(QuickRun, 100);
+
+namespace {
+
+const char* JumpStateName(PlayerController::JumpState state) {
+  using J = PlayerController::JumpState;
+  switch (state) {
+    case J::None:
+      return "None";
+    case J::JumpUp:
+      return "JumpUp";
+    case J::Slam:
+      return "Slam";
+    case J::JumpLeft:
+      return "JumpLeft";
+    case J::JumpRight:
+      return "JumpRight";
+    case J::Return:
+      return "Return";
+    case J::RammingLeft:
+      return "RammingLeft";
+    case J::RammingRight:
+      return "RammingRight";
+    case J::Landed:
+      return "Landed";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void QuickRun::Fields(engine::FieldVisitor& v) {
+  v.Field("m_IntroSeconds", m_IntroSeconds);
+  v.Field("m_ReportEvery", m_ReportEvery);
+}
+
+void QuickRun::Start() {
+  StartRoutine("_Run", p_Run());
+}
+
+engine::Routine QuickRun::p_Run() {
+  engine::Ref<PlayerController> player = PlayerController::Instance();
+  engine::Ref<Generator> generator = Generator::Instance();
+  if (!player || !generator) {
+    engine::Log::Error("QuickRun: the scene has no player or no generator", this);
+    co_return;
+  }
+  player->ResetPlayer();
+  generator->StartGenerator(player->environmentController());
+  engine::Log::Info("Run started on " + std::string(generator->CurrentScene()
+                                                        ? generator->CurrentScene()->m_name
+                                                        : "no scene"));
+  co_await engine::Seconds(m_IntroSeconds);
+  if (!player) co_return;
+  player->StartPlayer();
+  engine::Log::Info("Trolley moving at frame " + std::to_string(engine::Time::FrameCount()));
+}
+
+void QuickRun::LateUpdate() {
+  engine::Ref<PlayerController> player = PlayerController::Instance();
+  if (!player) return;
+  ++p_Frames;
+  const int rail =
+      player->m_playerTraveler.IsValid() ? player->m_playerTraveler.GetTrackIndex() : -1;
+  const PlayerController::JumpState state = player->CurrentJumpState();
+  if (state != p_LastJumpState && state != PlayerController::JumpState::None &&
+      state != PlayerController::JumpState::Landed) {
+    engine::Log::Info(engine::Format("Frame {0}: {1} from rail {2} to rail {3}",
+                                     engine::Time::FrameCount(),
+                                     std::string_view(JumpStateName(state)), p_LastRail, rail));
+  }
+  p_LastJumpState = state;
+  p_LastRail = rail;
+  if (m_ReportEvery > 0 && p_Frames % m_ReportEvery == 0) {
+    engine::Log::Info(engine::Format("Frame {0}: {1} m at {2:F1} units/s, lean {3:F2}",
+                                     engine::Time::FrameCount(), player->distanceAsDisplayString(),
+                                     TrolleyState::Speed(), player->_cartTilt));
+  }
+}

@@ -5,4 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 
-class PelkObjectRuntime : public engine::Behaviour {};
+class PelkObjectRuntime : public engine::Behaviour {
+ public:
+  virtual void RammedByPlayer() {}
+};

@@ -120,8 +120,9 @@ void PlayerController::Fields(engine::FieldVisitor& v) {
 // ---- The generator's hooks ----
 
 void PlayerController::p_ConnectGenerator() {
-  GeneratorHooks& hooks = Generator::Hooks();
   engine::Ref<PlayerController> self(this);
+  if (!(Instance() == self)) return;  // a second controller leaves the run's player alone
+  GeneratorHooks& hooks = Generator::Hooks();
   hooks.PlayerTraveler = PlayerTravelerHook{self, this};
   hooks.ResetPlayer = [self] {
     if (self) self->ResetPlayer();
@@ -170,7 +171,8 @@ void PlayerController::Update() {
   p_EndLookBack();
   p_UndoLean();
   if (!state || dynamic_cast<DoNothingState*>(state.get())) {
-    if (m_playerTraveler.IsValid()) m_PrimaryProjection = m_playerTraveler.ProjectOntoPrimaryCurve();
+    if (m_playerTraveler.IsValid())
+      m_PrimaryProjection = m_playerTraveler.ProjectOntoPrimaryCurve();
     p_FrameEnd(dt);
     return;
   }
@@ -228,7 +230,8 @@ void PlayerController::p_PlayStateAnimation() {
 void PlayerController::p_ManoeuvreTimer(float dt) {
   const float old = _jumpTimeRemaining;
   _jumpTimeRemaining = old - dt;
-  const bool ramming = _jumpState == JumpState::RammingLeft || _jumpState == JumpState::RammingRight;
+  const bool ramming =
+      _jumpState == JumpState::RammingLeft || _jumpState == JumpState::RammingRight;
   // At or below the strike time: a frame may end exactly on it.
   if (ramming && old > kRamStrikeTime && _jumpTimeRemaining <= kRamStrikeTime && m_RamTarget) {
     m_RamTarget->RammedByPlayer();
@@ -366,8 +369,7 @@ void PlayerController::ScanTrack(float speed) {
 }
 
 void PlayerController::p_SelectTargets(const std::vector<SceneTraveler>& points,
-                                       const SceneTraveler& from, float bestLeft,
-                                       float bestRight) {
+                                       const SceneTraveler& from, float bestLeft, float bestRight) {
   const Vector3 p = from.position();
   const Vector3 left = Quaternion::AngleAxis(-90, Vector3::Up()) * from.tangent();
   for (const SceneTraveler& point : points) {

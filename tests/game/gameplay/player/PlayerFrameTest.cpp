@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,8 @@ TEST(PlayerFrame, TheTrolleyKeepsToItsRailThroughATrainyardRun) {
     const Vector3 pos = traveller.position();
     const Vector3 up = traveller.cameraRotation() * Vector3::Up();
     ASSERT_LT(Gap(scene.player->getPosition(), pos), 1e-3f) << "frame " << frame;
-    ASSERT_LT(Gap(scene.player->m_Trolley->Position(), pos + up * lift), 1e-3f) << "frame " << frame;
+    ASSERT_LT(Gap(scene.player->m_Trolley->Position(), pos + up * lift), 1e-3f)
+        << "frame " << frame;
     ASSERT_EQ(scene.player->m_Trolley->Rotation(), traveller.rotation()) << "frame " << frame;
     ASSERT_LT(Gap(scene.player->m_CameraController->_target, pos), 1e-3f) << "frame " << frame;
     lowest = std::min(lowest, pos.y);
@@ -123,16 +125,18 @@ TEST(PlayerFrame, TheTrolleyKeepsToItsRailThroughATrainyardRun) {
     turned += Vector3::Angle(lastHeading, heading);
     lastHeading = heading;
   }
-  EXPECT_GT(turned, 90.0f);             // through curves
-  EXPECT_GT(highest - lowest, 1.0f);    // and over slopes
+  EXPECT_GT(turned, 90.0f);           // through curves
+  EXPECT_GT(highest - lowest, 1.0f);  // and over slopes
   EXPECT_NEAR(scene.player->distance(), 30.0f * 60, 1.0f);
   EXPECT_EQ(scene.player->m_HUD->m_Meters, scene.player->distanceAsDisplayString());
   EXPECT_NEAR(scene.player->PlayTime(), 60.0f, 1e-2f);
   EXPECT_TRUE(scene.player->ReasonForRunEnd().empty());
   // The shipped fork models carry no signpost renderers; nothing else may fail.
-  for (const auto& line : scene.lines)
-    if (line.text.find("has no renderer") == std::string::npos)
+  for (const auto& line : scene.lines) {
+    if (line.text.find("has no renderer") == std::string::npos) {
       EXPECT_NE(line.type, LogType::Error) << line.text;
+    }
+  }
 }
 
 TEST(PlayerFrame, ARunRepeatsForTheSameSeedAndStep) {
@@ -164,14 +168,14 @@ TEST(PlayerFrame, WaitingBeforeTheRunOnlyBobsShowsSparksAndCountsTime) {
   p._cartTilt = 0.5f;  // the late step takes the lean back, as the state allows none
   scene.engine.Step();
 
-  EXPECT_TRUE(p.PrimaryProjection().IsValid());                     // step 3
-  EXPECT_EQ(p._jumpTimeRemaining, 0.3f);                            // no timers
-  EXPECT_EQ(p._endActionWait, 0.1f);                                // no wait
-  EXPECT_EQ(p.distance(), 0.0f);                                    // no move
+  EXPECT_TRUE(p.PrimaryProjection().IsValid());  // step 3
+  EXPECT_EQ(p._jumpTimeRemaining, 0.3f);         // no timers
+  EXPECT_EQ(p._endActionWait, 0.1f);             // no wait
+  EXPECT_EQ(p.distance(), 0.0f);                 // no move
   EXPECT_EQ(Gap(p.playerTraveller().position(), before.position()), 0.0f);
-  EXPECT_EQ(Gap(p.m_Trolley->Position(), trolleyBefore), 0.0f);     // no placement
+  EXPECT_EQ(Gap(p.m_Trolley->Position(), trolleyBefore), 0.0f);  // no placement
   EXPECT_NEAR(p.m_CharParent->LocalPosition().y, p._initCharPos.y + 1.0f / 3, 1e-6f);  // bob
-  EXPECT_TRUE(p.m_RightTiltAnchor->Owner().ActiveSelf());           // sparks
+  EXPECT_TRUE(p.m_RightTiltAnchor->Owner().ActiveSelf());                              // sparks
   EXPECT_FALSE(p.m_LeftTiltAnchor->Owner().ActiveSelf());
   EXPECT_NEAR(p.PlayTime(), 0.5f, 1e-5f);
 }
@@ -183,6 +187,10 @@ struct LandingCase {
   int replayFrame;  // frame, counted from the landing frame as 0, when the animation comes back
   bool sparks;
 };
+
+void PrintTo(const LandingCase& c, std::ostream* os) {
+  *os << "state " << int(c.state) << (c.summer ? " in summer" : "") << " tilt " << c.tilt;
+}
 
 class PlayerLanding : public ::testing::TestWithParam<LandingCase> {};
 
@@ -224,23 +232,27 @@ TEST_P(PlayerLanding, WaitsBeforeTheStateAnimationAndShowsSparksInTheMiddle) {
   EXPECT_FALSE(sparks.ActiveSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlayerLanding,
-    ::testing::Values(LandingCase{JumpState::JumpLeft, false, 0, 26, true},
-                      LandingCase{JumpState::JumpRight, false, 0, 26, true},
-                      LandingCase{JumpState::JumpUp, false, 0, 16, true},
-                      LandingCase{JumpState::Return, false, 0, 16, true},
-                      LandingCase{JumpState::RammingRight, false, 0, 16, true},
-                      LandingCase{JumpState::Slam, false, 0, 0, true},
-                      LandingCase{JumpState::JumpUp, true, 0, 0, true},
-                      LandingCase{JumpState::JumpUp, false, 0.5f, 16, false},
-                      LandingCase{JumpState::JumpLeft, false, -0.5f, 26, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerLanding,
+                         ::testing::Values(LandingCase{JumpState::JumpLeft, false, 0, 26, true},
+                                           LandingCase{JumpState::JumpRight, false, 0, 26, true},
+                                           LandingCase{JumpState::JumpUp, false, 0, 16, true},
+                                           LandingCase{JumpState::Return, false, 0, 16, true},
+                                           LandingCase{JumpState::RammingRight, false, 0, 16, true},
+                                           LandingCase{JumpState::Slam, false, 0, 0, true},
+                                           LandingCase{JumpState::JumpUp, true, 0, 0, true},
+                                           LandingCase{JumpState::JumpUp, false, 0.5f, 16, false},
+                                           LandingCase{JumpState::JumpLeft, false, -0.5f, 26,
+                                                       false}));
 
 struct RamCase {
   double step;
   int lose;  // 0 keeps the target, 1 pools it (inactive), 2 destroys it, after the first frame
   int strikes;
 };
+
+void PrintTo(const RamCase& c, std::ostream* os) {
+  *os << "step " << c.step << " lose " << c.lose;
+}
 
 class PlayerRam : public ::testing::TestWithParam<RamCase> {};
 
@@ -275,7 +287,8 @@ TEST_P(PlayerRam, StrikesOnceWhenTheRamIsHalfOver) {
       // The collision point moves towards the last place the target was seen.
       const float a = p._ramCurve.Evaluate(1 - p.CurrentJumpCoeficient());
       const Vector3 pos = p.getPosition();
-      EXPECT_LT(Gap(p._collisionPoint, pos + std::min(0.5f * a, 1.0f) * (targetPlace - pos)), 1e-4f);
+      EXPECT_LT(Gap(p._collisionPoint, pos + std::min(0.5f * a, 1.0f) * (targetPlace - pos)),
+                1e-4f);
     }
   }
   EXPECT_EQ(strikes, c.strikes);
@@ -322,9 +335,10 @@ TEST(PlayerFrame, ThePropertiesConvertSafely) {
     p._currentEnergy = energy;
     EXPECT_EQ(p.CurrentEnergyPercentage(), percent) << energy;
   }
-  for (const auto& [tilt, side] :
-       {std::pair{0.2f, Side::middle}, {0.21f, Side::right}, {-0.2f, Side::middle},
-        {-0.21f, Side::left}}) {
+  for (const auto& [tilt, side] : {std::pair{0.2f, Side::middle},
+                                   {0.21f, Side::right},
+                                   {-0.2f, Side::middle},
+                                   {-0.21f, Side::left}}) {
     p._cartTilt = tilt;
     EXPECT_EQ(p.CurrentTiltSetting(), side) << tilt;
   }
@@ -392,9 +406,9 @@ TEST_F(PlayerScan, ARailBeginningAheadIsATargetOnlyForAnEmptySide) {
     int left, right;
   };
   const Case cases[] = {
-      {{{-2.5f, 0, 10}}, false, 1, -1},               // the fork ahead
+      {{{-2.5f, 0, 10}}, false, 1, -1},                 // the fork ahead
       {{{-4.5f, 0, 0}, {-2.5f, 0, 10}}, false, 1, -1},  // a plane target is kept, though farther
-      {{{-4.5f, 0, 0}, {2.5f, 0, 10}}, false, 1, 2},   // the empty side takes the fork
+      {{{-4.5f, 0, 0}, {2.5f, 0, 10}}, false, 1, 2},    // the empty side takes the fork
       {{{-2.5f, 0, 10}}, true, -1, -1},
   };
   for (const Case& c : cases) {
@@ -421,6 +435,25 @@ TEST_F(PlayerScan, ThePlayerOffTheTrackScansNothingAndStaysPut) {
   player.GetTransform().SetPosition({1, 2, 3});
   player.PositionTrolley();
   EXPECT_EQ(Gap(player.getPosition(), {1, 2, 3}), 0.0f);
+}
+
+TEST_F(PlayerScan, TheGeneratorReachesThePlayerUntilItGoes) {
+  GeneratorHooks& hooks = Generator::Hooks();
+  ASSERT_TRUE(hooks.PlayerTraveler && hooks.Distance && hooks.Die && hooks.SetLevel);
+  EXPECT_EQ(hooks.PlayerTraveler(), &player.m_playerTraveler);
+  player.distance(42);
+  hooks.SetLevel(3);
+  EXPECT_EQ(hooks.Distance(), 42.0f);
+  EXPECT_EQ(player.level(), 3);
+  // A second controller neither takes the hooks nor clears them when it goes.
+  engine::SceneObject& other = engine.CreateObject("Other");
+  other.AddComponent<PlayerController>();
+  engine.Destroy(other);
+  EXPECT_EQ(hooks.PlayerTraveler(), &player.m_playerTraveler);
+  hooks.Die(DeathType::wall, false);
+  EXPECT_EQ(player.ReasonForRunEnd(), "wall");
+  engine.Destroy(player.Owner());
+  EXPECT_FALSE(hooks.PlayerTraveler || hooks.Distance || hooks.Die || hooks.InitPosition);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "game/ui/GameOverPanel.h"
 #include "game/ui/hud/GameHUD.h"
 
-// After the input and the HUD (both run earlier), before the late camera.
+// Runs after the input and the HUD, whose classes take lower orders.
 ENGINE_REGISTER_ORDER(PlayerController, 0);
 
 using engine::Quaternion;

@@ -277,3 +277,7 @@ void MapPiece::DrawGizmos() const {
   if (const Track* t = track()) t->DrawGizmos(m_WorldPosition, m_WorldRotation);
   for (const MapPiece* next : m_Next) next->DrawGizmos();
 }
+
+// The contact rules come with the track objects.
+void MapPiece::CollideAgainstObjects(const Sphere&, int, bool) {}
+void MapPiece::MagnetizeObjects(const Sphere&, int) {}

@@ -18,6 +18,7 @@
 
 class MapPiece;
 class PelkObjectRuntime;
+struct Sphere;
 
 // Where a piece reaches the parts of the run that are built over the chain: the
 // generator's next scenes and signpost materials, the track object pools, deck
@@ -88,6 +89,11 @@ class MapPiece {
   // Gives one object of this piece back to its pool; an object the piece does
   // not hold is refused.
   void DestroyRuntimeObject(PelkObjectRuntime& obj);
+
+  // Contacts of a sphere with this piece's track objects, and the magnet's
+  // pull on them. Empty for now: the contact rules come with the track objects.
+  void CollideAgainstObjects(const Sphere& sphere, int heightMask, bool lAllowDamage);
+  void MagnetizeObjects(const Sphere& sphere, int heightMask);
 
   // Authoring aid: the rails of this piece and of every piece after it.
   void DrawGizmos() const;

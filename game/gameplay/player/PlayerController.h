@@ -313,6 +313,25 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   // int range; a value that is not finite counts as none.
   static bool p_WholeValue(double value, int& result);
 
+  // Steps of the frame (PlayerController.cpp).
+  void p_EndLookBack();
+  void p_UndoLean();
+  // The current state's animation again, looped or once as the state says.
+  void p_PlayStateAnimation();
+  void p_ManoeuvreTimer(float dt);
+  void p_EndActionWait(float dt);
+  void p_CountDistance(float moved);
+  // The magnet and the collisions with this piece and the next.
+  void p_Contacts();
+  void p_CollideWith(MapPiece& piece);
+  // The bob, the two-wheel sparks and the play time.
+  void p_FrameEnd(float dt);
+  // The nearest rail points 2 to 5 units away on either side; a side whose best
+  // distance starts at 0 keeps its target.
+  void p_SelectTargets(const std::vector<SceneTraveler>& points, const SceneTraveler& from,
+                       float bestLeft, float bestRight);
+  void p_PositionTrolley(float dt);
+
   int64_t p_DeathFrame = -1;
   // Raised by every reset; a frame whose step restarted the run stops its collisions.
   int p_ResetCount = 0;

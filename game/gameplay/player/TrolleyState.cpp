@@ -69,15 +69,15 @@ std::optional<float> SurfboardSpeed() {
 // profile's copter upgrade. A value that does not give a finite time in float
 // counts as no upgrade.
 float CopterTime() {
-  float value = 1;
-  if (auto user = User::Instance()) {
-    if (auto copter = user->GetCurrentUpgrade<TrollCopterUpgrade>()) {
-      const double time = double(Constants::CopterBaseActiveTime) * copter->Value;
-      if (std::isfinite(time) && std::fabs(time) <= double(std::numeric_limits<float>::max()))
-        value = float(copter->Value);
-    }
-  }
-  return Constants::CopterBaseActiveTime * value;
+  const float base = Constants::CopterBaseActiveTime;
+  auto user = User::Instance();
+  auto copter = user ? user->GetCurrentUpgrade<TrollCopterUpgrade>() : nullptr;
+  if (!copter) return base;
+  const double value = copter->Value;
+  if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
+    return base;
+  const float time = base * float(value);
+  return std::isfinite(time) ? time : base;
 }
 
 void ApplySurfboardSpeed() {

@@ -335,6 +335,7 @@ TEST_F(TrolleyStateTest, CopterTimeComesFromTheCatalogueValue) {
       {"no record", std::nan(""), 9},
       {"value 1.5", 1.5, 13.5f},
       {"value beyond a float", 1e300, 9},
+      {"time beyond a float", 3e38, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

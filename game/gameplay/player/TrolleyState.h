@@ -34,8 +34,10 @@ class TrolleyState : public std::enable_shared_from_this<TrolleyState> {
   static void Speed(float value);
   static float PrevSpeed() { return prevSpeed; }
 
-  // The target speed for the run distance and the last hit.
+  // The target speed for the run distance and the last hit (summer: the surfboard's).
   static float CalculateTrolleySpeed(bool summer);
+  // The next speed: friction, the slope of the trolley, the cap at 1.5 times the
+  // target and the acceleration limit.
   static float CalculateModifiedTrolleySpeed(float desiredSpeed, float currentSpeed,
                                              float deltaTime);
   static void SlowDownFromHit(bool lSummer);
@@ -62,14 +64,24 @@ class TrolleyState : public std::enable_shared_from_this<TrolleyState> {
 
  protected:
   TrolleyState() = default;
+  // Moves the player, advances the time and ends the state when its time or
+  // its animation is up; a state that has already ended in this update
+  // (endedAlready) is not ended again.
+  float BaseUpdate(float elapsedTime, bool invincible, bool endedAlready);
   // The shared speed step towards the standard target.
-  void SpeedStep(float elapsedTime);
+  static void SpeedStep(float elapsedTime);
   // The slow-down step; true when the state ended.
   bool SlowDownStep(float elapsedTime);
+  // Keeps this state alive for the rest of the caller's scope, also when the
+  // call replaces it as the player's current state.
+  std::shared_ptr<TrolleyState> KeepAlive() { return weak_from_this().lock(); }
 
  private:
+  static void RegisterReset();
+
   inline static float speed = 0;
   inline static float prevSpeed = 0;
+  inline static bool noSceneReported = false;
 };
 
 // Makes a state, applying its construction's effect on Speed.
@@ -95,11 +107,13 @@ class DefaultTrolleyState : public TrolleyState {
   DefaultTrolleyState();
 };
 
+// The car power-up: the trolley is hidden, the manoeuvres play no animation.
 class DrivingState : public TrolleyState {
  protected:
   DrivingState();
 };
 
+// The copter power-up: the speed step runs a second time in every update.
 class FlyingState : public TrolleyState {
  public:
   float Update(float elapsedTime, bool invincible) override;
@@ -108,6 +122,7 @@ class FlyingState : public TrolleyState {
   FlyingState();
 };
 
+// The summer world's surfboard.
 class SurfingState : public TrolleyState {
  protected:
   SurfingState();
@@ -115,6 +130,16 @@ class SurfingState : public TrolleyState {
 
 #define TROLLEY_STATE(Name, Base)                              \
   class Name : public Base {                                   \
+   public:                                                     \
+    Name();                                                    \
+    void OnStateStart() override;                              \
+    float Update(float elapsedTime, bool invincible) override; \
+    TROLLEY_STATE_CLASS(Name)                                  \
+  };
+
+// The rockets also have end actions of their own, run when their time is up.
+#define TROLLEY_ROCKET_STATE(Name)                             \
+  class Name : public DefaultTrolleyState {                    \
    public:                                                     \
     Name();                                                    \
     void OnStateStart() override;                              \
@@ -128,9 +153,9 @@ TROLLEY_STATE(TrolleyIdle, DefaultTrolleyState)
 TROLLEY_STATE(TrolleySlowDown, DefaultTrolleyState)
 TROLLEY_STATE(TrolleyStopped, DefaultTrolleyState)
 TROLLEY_STATE(TrolleyFullRested, DefaultTrolleyState)
-TROLLEY_STATE(TrolleyRocket, DefaultTrolleyState)
-TROLLEY_STATE(TrolleySuperRocket, DefaultTrolleyState)
-TROLLEY_STATE(TrolleyMiniRocket, DefaultTrolleyState)
+TROLLEY_ROCKET_STATE(TrolleyRocket)
+TROLLEY_ROCKET_STATE(TrolleySuperRocket)
+TROLLEY_ROCKET_STATE(TrolleyMiniRocket)
 TROLLEY_STATE(DrivingStart, DrivingState)
 TROLLEY_STATE(DrivingIdle, DrivingState)
 TROLLEY_STATE(DrivingEnd, DrivingState)
@@ -143,3 +168,4 @@ TROLLEY_STATE(SurfingStopped, SurfingState)
 TROLLEY_STATE(SurfingSpeedUp, SurfingState)
 
 #undef TROLLEY_STATE
+#undef TROLLEY_ROCKET_STATE

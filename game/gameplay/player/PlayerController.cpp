@@ -1,5 +1,7 @@
 #include "game/gameplay/player/PlayerController.h"
 
+#include "game/gameplay/player/CatalogueValue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -271,7 +273,8 @@ void PlayerController::p_CountDistance(float moved) {
   if (IsPowerupState(_currentState.get())) m_PowerupDistance += moved;
 
   int whole = 0;
-  if (m_HUD && p_WholeValue(std::floor(double(_distance)), whole) && whole != p_MetersShown) {
+  if (m_HUD && WholeCatalogueValue(std::floor(double(_distance)), whole) &&
+      whole != p_MetersShown) {
     p_MetersShown = whole;
     m_HUD->SetMeters(distanceAsDisplayString());
   }
@@ -534,19 +537,20 @@ Side PlayerController::CurrentTiltSetting() const {
 
 std::string PlayerController::distanceAsDisplayString() const {
   int whole = 0;
-  p_WholeValue(std::floor(double(_distance)), whole);
+  WholeCatalogueValue(std::floor(double(_distance)), whole);
   return std::to_string(whole);
 }
 
 std::string PlayerController::remainingFirst500() const {
   int whole = 0;
-  p_WholeValue(std::floor(double(std::max(kRunStartRocketsDistance - _distance, 0.0f))), whole);
+  WholeCatalogueValue(std::floor(double(std::max(kRunStartRocketsDistance - _distance, 0.0f))),
+                      whole);
   return std::to_string(whole);
 }
 
 int PlayerController::CurrentEnergyPercentage() const {
   int whole = 0;
-  p_WholeValue(std::floor(double(_currentEnergy / 150 * 100)), whole);
+  WholeCatalogueValue(std::floor(double(_currentEnergy / 150 * 100)), whole);
   return whole;
 }
 
@@ -559,16 +563,4 @@ void PlayerController::p_EnterState(std::shared_ptr<TrolleyState> state) {
 
 bool PlayerController::p_DiedThisFrame() const {
   return p_DeathFrame >= 0 && p_DeathFrame == engine::Time::FrameCount();
-}
-
-bool PlayerController::p_WholeValue(double value, int& result) {
-  if (!std::isfinite(value)) return false;
-  const double whole = std::trunc(value);
-  if (whole <= double(std::numeric_limits<int>::min()))
-    result = std::numeric_limits<int>::min();
-  else if (whole >= double(std::numeric_limits<int>::max()))
-    result = std::numeric_limits<int>::max();
-  else
-    result = int(whole);
-  return true;
 }

@@ -309,9 +309,6 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   void p_EnterState(std::shared_ptr<TrolleyState> state);
   // True once Die has run in this frame: the rest of the frame leaves the run alone.
   bool p_DiedThisFrame() const;
-  // A catalogue value as a whole number: truncated toward zero, clamped to the
-  // int range; a value that is not finite counts as none.
-  static bool p_WholeValue(double value, int& result);
 
   // Steps of the frame (PlayerController.cpp).
   void p_EndLookBack();

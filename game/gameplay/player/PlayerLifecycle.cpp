@@ -170,6 +170,7 @@ void PlayerController::ResetPlayer() {
   _distance = 0;
   if (m_HUD) {
     m_HUD->SetMeters(std::to_string(int64_t(_distance)));
+    p_MetersShown = int64_t(_distance);
     m_HUD->ResetTimer();
   }
   m_ReasonForRunEnd = "None";

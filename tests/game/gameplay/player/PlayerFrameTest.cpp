@@ -3,18 +3,23 @@
 // a step, the rail scan picks its lane-switch targets, the waiting frames
 // before a run, landings, the ram strike and a death inside the frame.
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/io/Prefs.h"
 #include "game/gameplay/camera/GameCam.h"
 #include "game/gameplay/character/CharacterController.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/player/PlayerController.h"
+#include "game/profile/User.h"
 #include "game/ui/hud/GameHUD.h"
 #include "tests/engine/EngineTest.h"
 #include "tests/game/gameplay/traveller/TravelTestUtil.h"
@@ -72,9 +77,18 @@ class RamTarget : public PelkObjectRuntime {
 class GameScene {
  public:
   explicit GameScene(uint32_t seed = 11, double step = 1.0 / 60)
-      : engine(engine::EngineConfig{.fixedStep = step, .seed = seed}) {
+      : dir(std::filesystem::temp_directory_path() /
+            ("pelk-frame-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        engine(engine::EngineConfig{.fixedStep = step, .seed = seed}) {
     engine.Logs().Subscribe([this](const engine::LogLine& line) { lines.push_back(line); });
+    // The profile comes from the start-up scene and is kept across the load.
+    std::filesystem::remove_all(dir);
+    engine.Service<engine::PrefsService>().SetDataDirectory(dir);
+    engine.CreateObject("Profile").AddComponent<User>();
     EXPECT_TRUE(engine.LoadScene("scene"));
+    // The run is started by the test, not by the scene's stand-in.
+    if (engine::SceneObject* quick = engine.Find("QuickRun")) quick->SetActive(false);
     player = PlayerController::Instance().Get();
     generator = Generator::Instance().Get();
     Generator::Hooks().GetShowTutorial = [] { return false; };
@@ -92,6 +106,9 @@ class GameScene {
     return n;
   }
 
+  ~GameScene() { std::filesystem::remove_all(dir); }
+
+  std::filesystem::path dir;
   engine::Engine engine;
   std::vector<engine::LogLine> lines;
   PlayerController* player = nullptr;
@@ -99,44 +116,51 @@ class GameScene {
 };
 
 TEST(PlayerFrame, TheTrolleyKeepsToItsRailThroughATrainyardRun) {
-  GameScene scene;
-  ASSERT_TRUE(scene.player && scene.generator);
-  ASSERT_TRUE(scene.player->m_Trolley && scene.player->m_HUD && scene.player->m_CameraController);
-  scene.Start(std::make_shared<DriveState>(30));
-  ASSERT_FALSE(scene.generator->onTutorial());
+  // A few layouts, so that the run meets curves and slopes whatever a seed draws.
+  float turnedMost = 0, climbedMost = 0;
+  for (uint32_t seed : {11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    GameScene scene(seed);
+    ASSERT_TRUE(scene.player && scene.generator);
+    ASSERT_TRUE(scene.player->m_Trolley && scene.player->m_HUD && scene.player->m_CameraController);
+    scene.Start(std::make_shared<DriveState>(30));
+    ASSERT_FALSE(scene.generator->onTutorial());
 
-  const float lift = scene.player->_jumpCurve.Evaluate(1);
-  float lowest = 1e9f, highest = -1e9f, turned = 0;
-  Vector3 lastHeading = scene.player->playerTraveller().tangentNormalized();
-  for (int frame = 0; frame < 60 * 60; ++frame) {
-    scene.engine.Step();
-    const SceneTraveler traveller = scene.player->playerTraveller();
-    ASSERT_TRUE(traveller.IsValid()) << "frame " << frame;
-    const Vector3 pos = traveller.position();
-    const Vector3 up = traveller.cameraRotation() * Vector3::Up();
-    ASSERT_LT(Gap(scene.player->getPosition(), pos), 1e-3f) << "frame " << frame;
-    ASSERT_LT(Gap(scene.player->m_Trolley->Position(), pos + up * lift), 1e-3f)
-        << "frame " << frame;
-    ASSERT_EQ(scene.player->m_Trolley->Rotation(), traveller.rotation()) << "frame " << frame;
-    ASSERT_LT(Gap(scene.player->m_CameraController->_target, pos), 1e-3f) << "frame " << frame;
-    lowest = std::min(lowest, pos.y);
-    highest = std::max(highest, pos.y);
-    const Vector3 heading = traveller.tangentNormalized();
-    turned += Vector3::Angle(lastHeading, heading);
-    lastHeading = heading;
-  }
-  EXPECT_GT(turned, 90.0f);           // through curves
-  EXPECT_GT(highest - lowest, 1.0f);  // and over slopes
-  EXPECT_NEAR(scene.player->distance(), 30.0f * 60, 1.0f);
-  EXPECT_EQ(scene.player->m_HUD->m_Meters, scene.player->distanceAsDisplayString());
-  EXPECT_NEAR(scene.player->PlayTime(), 60.0f, 1e-2f);
-  EXPECT_TRUE(scene.player->ReasonForRunEnd().empty());
-  // The shipped fork models carry no signpost renderers; nothing else may fail.
-  for (const auto& line : scene.lines) {
-    if (line.text.find("has no renderer") == std::string::npos) {
-      EXPECT_NE(line.type, LogType::Error) << line.text;
+    const float lift = scene.player->_jumpCurve.Evaluate(1);
+    float lowest = 1e9f, highest = -1e9f, turned = 0;
+    Vector3 lastHeading = scene.player->playerTraveller().tangentNormalized();
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+      scene.engine.Step();
+      const SceneTraveler traveller = scene.player->playerTraveller();
+      ASSERT_TRUE(traveller.IsValid()) << "frame " << frame;
+      const Vector3 pos = traveller.position();
+      const Vector3 up = traveller.cameraRotation() * Vector3::Up();
+      ASSERT_LT(Gap(scene.player->getPosition(), pos), 1e-3f) << "frame " << frame;
+      ASSERT_LT(Gap(scene.player->m_Trolley->Position(), pos + up * lift), 1e-3f)
+          << "frame " << frame;
+      ASSERT_EQ(scene.player->m_Trolley->Rotation(), traveller.rotation()) << "frame " << frame;
+      ASSERT_LT(Gap(scene.player->m_CameraController->_target, pos), 1e-3f) << "frame " << frame;
+      lowest = std::min(lowest, pos.y);
+      highest = std::max(highest, pos.y);
+      const Vector3 heading = traveller.tangentNormalized();
+      turned += Vector3::Angle(lastHeading, heading);
+      lastHeading = heading;
+    }
+    turnedMost = std::max(turnedMost, turned);
+    climbedMost = std::max(climbedMost, highest - lowest);
+    EXPECT_NEAR(scene.player->distance(), 30.0f * 60, 1.0f);
+    EXPECT_EQ(scene.player->m_HUD->m_Meters, scene.player->distanceAsDisplayString());
+    EXPECT_NEAR(scene.player->PlayTime(), 60.0f, 1e-2f);
+    EXPECT_EQ(scene.player->ReasonForRunEnd(), "None");
+    // The shipped fork models carry no signpost renderers; nothing else may fail.
+    for (const auto& line : scene.lines) {
+      if (line.text.find("has no renderer") == std::string::npos) {
+        EXPECT_NE(line.type, LogType::Error) << line.text;
+      }
     }
   }
+  EXPECT_GT(turnedMost, 90.0f);  // through curves
+  EXPECT_GT(climbedMost, 1.0f);  // and over slopes
 }
 
 TEST(PlayerFrame, ARunRepeatsForTheSameSeedAndStep) {

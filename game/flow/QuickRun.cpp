@@ -8,7 +8,10 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/localisation/LocalisationManager.h"
 #include "game/gameplay/generator/Generator.h"
+#include "game/profile/User.h"
 
 ENGINE_REGISTER_ORDER(QuickRun, 100);
 
@@ -51,12 +54,26 @@ void QuickRun::Start() {
 }
 
 engine::Routine QuickRun::p_Run() {
+  // The managers that the start-up scene would have made and kept.
+  if (!User::Instance() || !AudioManager::Instance() || !LocalisationManager::Instance()) {
+    engine::SceneObject& managers = GetEngine().CreateObject("Managers");
+    if (!User::Instance()) managers.AddComponent<User>();
+    if (!LocalisationManager::Instance()) managers.AddComponent<LocalisationManager>();
+    if (!AudioManager::Instance()) managers.AddComponent<AudioManager>();
+    // The audio manager loads its cues once it has started.
+    co_await engine::NextFrame();
+    if (engine::Ref<AudioManager> audio = AudioManager::Instance())
+      audio->AndroidLoadFromResources();
+  }
   engine::Ref<PlayerController> player = PlayerController::Instance();
   engine::Ref<Generator> generator = Generator::Instance();
   if (!player || !generator) {
     engine::Log::Error("QuickRun: the scene has no player or no generator", this);
     co_return;
   }
+  // As the play button does: the profile's character, its power-ups, the run.
+  player->SetPlayerCharacter({});
+  player->ResetPowerupStack();
   player->ResetPlayer();
   generator->StartGenerator(player->environmentController());
   engine::Log::Info("Run started on " + std::string(generator->CurrentScene()
@@ -84,8 +101,10 @@ void QuickRun::LateUpdate() {
   p_LastJumpState = state;
   p_LastRail = rail;
   if (m_ReportEvery > 0 && p_Frames % m_ReportEvery == 0) {
-    engine::Log::Info(engine::Format("Frame {0}: {1} m at {2:F1} units/s, lean {3:F2}",
-                                     engine::Time::FrameCount(), player->distanceAsDisplayString(),
-                                     TrolleyState::Speed(), player->_cartTilt));
+    engine::Log::Info(engine::Format(
+        "Frame {0}: {1} m at {2:F1} units/s, lean {3:F2}, rail {4}, lanes {5}{6}",
+        engine::Time::FrameCount(), player->distanceAsDisplayString(), TrolleyState::Speed(),
+        player->_cartTilt, rail, player->m_jumpLeftPoint.IsValid() ? "<" : "-",
+        player->m_jumpRightPoint.IsValid() ? ">" : "-"));
   }
 }

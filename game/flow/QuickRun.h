@@ -2,7 +2,9 @@
 // Starts a run on the first track scene as soon as the game scene starts, and
 // writes the run's manoeuvres and progress to the log. It stands in for the
 // menus' play button and the run controller until those exist, so that the
-// game can be played and checked headless.
+// game can be played and checked headless. It also makes the managers that
+// the start-up scene keeps (the profile, the texts, the cues) when the game
+// scene is started on its own.
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
-// The player's frame step on the game scene: a stretch of Trainyard track with
-// several rails beside the player (the scan has points on both lists), the
-// magnet on and the trolley on two wheels, so every step of the frame runs.
+// The player's frame step on the game scene: the running state at cruising
+// speed on a stretch of Trainyard track with several rails beside the player
+// (the scan has points on both lists), the magnet on and the trolley on two
+// wheels, so every step of the frame runs.
 
 #include <benchmark/benchmark.h>
 
@@ -13,28 +14,19 @@
 
 namespace {
 
-// Drives the player at a fixed pace, as the running states do.
-class DriveState : public TrolleyState {
- public:
-  DriveState() { canLean = true; }
-  std::shared_ptr<TrolleyState> NewOfSameClass() const override {
-    return std::make_shared<DriveState>();
-  }
-  float Update(float, bool invincible) override {
-    return Generator::Instance()->UpdatePlayer(nullptr, invincible, 30);
-  }
-};
-
 void BM_PlayerFrameOnABusyStretch(benchmark::State& state) {
   engine::Engine engine(engine::EngineConfig{.seed = 7});
   if (!engine.LoadScene("scene")) {
     state.SkipWithError("the game scene does not load");
     return;
   }
+  // The benchmark starts the run itself, not the scene's stand-in.
+  if (engine::SceneObject* quick = engine.Find("QuickRun")) quick->SetActive(false);
   Generator::Hooks().GetShowTutorial = [] { return false; };
   PlayerController& player = *PlayerController::Instance();
   Generator::Instance()->StartGenerator(player.environmentController());
-  player.currentState(std::make_shared<DriveState>());
+  player.currentState(MakeState<TrolleyIdle>());
+  TrolleyState::Speed(30);
 
   // On to a place where rails lie on both sides, here and ahead.
   int frames = 0;
@@ -54,12 +46,14 @@ void BM_PlayerFrameOnABusyStretch(benchmark::State& state) {
   const SceneTraveler place = player.m_playerTraveler;
   for (int i = 0; i < 100; ++i) {  // warm the scratch lists
     player.m_playerTraveler = place;
+    player._currentEnergy = 150;
     player.Update();
   }
 
   const long before = bench::Allocations();
   for (auto _ : state) {
     player.m_playerTraveler = place;
+    player._currentEnergy = 150;  // never runs dry, so the state stays
     player.Update();
   }
   state.counters["allocs_per_frame"] =

@@ -211,6 +211,14 @@ float TrolleyState::BaseUpdate(float elapsedTime, bool invincible, bool endedAlr
   return moved;
 }
 
+float TrolleyState::DriveUpdate(float elapsedTime, bool invincible) {
+  const auto keep = KeepAlive();
+  SpeedStep(elapsedTime);
+  const float moved = BaseUpdate(elapsedTime, invincible, false);
+  Drain(elapsedTime);
+  return moved;
+}
+
 void TrolleyState::OnStateEnd() {
   // The player may hold the only reference to this state, and the successor
   // replaces it there: both stay alive until the successor has started.
@@ -264,6 +272,14 @@ float FlyingState::Update(float elapsedTime, bool invincible) {
   const float moved = BaseUpdate(elapsedTime, invincible, false);
   verticalBob += kBobRate * elapsedTime;
   horizontalBob += kCopterSideBobRate * elapsedTime;
+  return moved;
+}
+
+float FlyingState::FlyUpdate(float elapsedTime, bool invincible) {
+  const auto keep = KeepAlive();
+  SpeedStep(elapsedTime);
+  const float moved = FlyingState::Update(elapsedTime, invincible);
+  Drain(elapsedTime);
   return moved;
 }
 
@@ -329,11 +345,7 @@ void TrolleyIdle::OnStateStart() {
   nextState = MakeState<TrolleyIdle>();
 }
 float TrolleyIdle::Update(float elapsedTime, bool invincible) {
-  const auto keep = KeepAlive();
-  SpeedStep(elapsedTime);
-  const float moved = BaseUpdate(elapsedTime, invincible, false);
-  Drain(elapsedTime);
-  return moved;
+  return DriveUpdate(elapsedTime, invincible);
 }
 
 TrolleySlowDown::TrolleySlowDown() {
@@ -427,11 +439,7 @@ void TrolleyRocket::OnStateStart() {
               Inventory::StartRocket);
 }
 float TrolleyRocket::Update(float elapsedTime, bool invincible) {
-  const auto keep = KeepAlive();
-  SpeedStep(elapsedTime);
-  const float moved = BaseUpdate(elapsedTime, invincible, false);
-  Drain(elapsedTime);
-  return moved;
+  return DriveUpdate(elapsedTime, invincible);
 }
 void TrolleyRocket::OnStateEnd() {
   const auto keep = KeepAlive();
@@ -452,11 +460,7 @@ void TrolleySuperRocket::OnStateStart() {
   if (auto p = Player()) p->m_superRocketActive = true;
 }
 float TrolleySuperRocket::Update(float elapsedTime, bool invincible) {
-  const auto keep = KeepAlive();
-  SpeedStep(elapsedTime);
-  const float moved = BaseUpdate(elapsedTime, invincible, false);
-  Drain(elapsedTime);
-  return moved;
+  return DriveUpdate(elapsedTime, invincible);
 }
 void TrolleySuperRocket::OnStateEnd() {
   const auto keep = KeepAlive();
@@ -476,11 +480,7 @@ void TrolleyMiniRocket::OnStateStart() {
               Inventory::MiniRocket);
 }
 float TrolleyMiniRocket::Update(float elapsedTime, bool invincible) {
-  const auto keep = KeepAlive();
-  SpeedStep(elapsedTime);
-  const float moved = BaseUpdate(elapsedTime, invincible, false);
-  Drain(elapsedTime);
-  return moved;
+  return DriveUpdate(elapsedTime, invincible);
 }
 void TrolleyMiniRocket::OnStateEnd() {
   const auto keep = KeepAlive();
@@ -505,11 +505,7 @@ void DrivingStart::OnStateStart() {
   if (auto p = Player()) p->ResetTilt();
 }
 float DrivingStart::Update(float elapsedTime, bool invincible) {
-  const auto keep = KeepAlive();
-  SpeedStep(elapsedTime);
-  const float moved = BaseUpdate(elapsedTime, invincible, false);
-  Drain(elapsedTime);
-  return moved;
+  return DriveUpdate(elapsedTime, invincible);
 }
 
 DrivingIdle::DrivingIdle() {
@@ -523,11 +519,7 @@ void DrivingIdle::OnStateStart() {
   BlendCamera(kPowerupCameraOffset, Constants::CarFieldOfView);
 }
 float DrivingIdle::Update(float elapsedTime, bool invincible) {
-  const auto keep = KeepAlive();
-  SpeedStep(elapsedTime);
-  const float moved = BaseUpdate(elapsedTime, invincible, false);
-  Drain(elapsedTime);
-  return moved;
+  return DriveUpdate(elapsedTime, invincible);
 }
 
 DrivingEnd::DrivingEnd() {
@@ -542,11 +534,7 @@ void DrivingEnd::OnStateStart() {
   if (auto p = Player()) p->SetCarParticles(false);
 }
 float DrivingEnd::Update(float elapsedTime, bool invincible) {
-  const auto keep = KeepAlive();
-  SpeedStep(elapsedTime);
-  const float moved = BaseUpdate(elapsedTime, invincible, false);
-  Drain(elapsedTime);
-  return moved;
+  return DriveUpdate(elapsedTime, invincible);
 }
 
 // ---- The copter -----------------------------------------------------------------------------
@@ -568,11 +556,7 @@ void FlyingStart::OnStateStart() {
   }
 }
 float FlyingStart::Update(float elapsedTime, bool invincible) {
-  const auto keep = KeepAlive();
-  SpeedStep(elapsedTime);
-  const float moved = FlyingState::Update(elapsedTime, invincible);
-  Drain(elapsedTime);
-  return moved;
+  return FlyUpdate(elapsedTime, invincible);
 }
 
 FlyingIdle::FlyingIdle() {
@@ -588,11 +572,7 @@ void FlyingIdle::OnStateStart() {
   BlendCamera(kPowerupCameraOffset, Constants::CarFieldOfView);
 }
 float FlyingIdle::Update(float elapsedTime, bool invincible) {
-  const auto keep = KeepAlive();
-  SpeedStep(elapsedTime);
-  const float moved = FlyingState::Update(elapsedTime, invincible);
-  Drain(elapsedTime);
-  return moved;
+  return FlyUpdate(elapsedTime, invincible);
 }
 
 FlyingEnd::FlyingEnd() {
@@ -607,11 +587,7 @@ void FlyingEnd::OnStateStart() {
   if (auto p = Player()) p->SetCopterParticles(false);
 }
 float FlyingEnd::Update(float elapsedTime, bool invincible) {
-  const auto keep = KeepAlive();
-  SpeedStep(elapsedTime);
-  const float moved = FlyingState::Update(elapsedTime, invincible);
-  Drain(elapsedTime);
-  return moved;
+  return FlyUpdate(elapsedTime, invincible);
 }
 
 // ---- The surfboard --------------------------------------------------------------------------

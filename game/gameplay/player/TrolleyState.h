@@ -68,6 +68,8 @@ class TrolleyState : public std::enable_shared_from_this<TrolleyState> {
   // its animation is up; a state that has already ended in this update
   // (endedAlready) is not ended again.
   float BaseUpdate(float elapsedTime, bool invincible, bool endedAlready);
+  // The driving states' frame: the speed step, the base update, the energy drain.
+  float DriveUpdate(float elapsedTime, bool invincible);
   // The shared speed step towards the standard target.
   static void SpeedStep(float elapsedTime);
   // The slow-down step; true when the state ended.
@@ -120,6 +122,8 @@ class FlyingState : public TrolleyState {
 
  protected:
   FlyingState();
+  // The copter states' frame: a speed step before the flying update, then the drain.
+  float FlyUpdate(float elapsedTime, bool invincible);
 };
 
 // The summer world's surfboard.

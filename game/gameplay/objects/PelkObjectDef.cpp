@@ -51,6 +51,11 @@ void ObjectDefGroup::Fields(engine::FieldVisitor& v) {
   v.Field("p_PelkObjectDefs", p_PelkObjectDefs);
 }
 
+void PowerUpGroup::Fields(engine::FieldVisitor& v) {
+  v.Field("m_Powerups", m_Powerups);
+}
+
 ENGINE_REGISTER(TrackObject);
 ENGINE_REGISTER(PelkObjectDef);
 ENGINE_REGISTER(ObjectDefGroup);
+ENGINE_REGISTER(PowerUpGroup);

@@ -119,3 +119,11 @@ class ObjectDefGroup : public engine::Asset {
 
   std::vector<engine::Ref<PelkObjectDef>> p_PelkObjectDefs;
 };
+
+// A list of pickup definitions, kept as authored; the run does not read it.
+class PowerUpGroup : public engine::Asset {
+ public:
+  void Fields(engine::FieldVisitor& v) override;
+
+  std::vector<engine::Ref<PelkObjectDef>> m_Powerups;
+};

@@ -4,12 +4,21 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Engine.h"
 #include "game/gameplay/map/MapPiece.h"
 
 using engine::Quaternion;
 using engine::Vector3;
 
 std::vector<SceneTraveler> SceneTraveler::ps_ScanResults;
+
+namespace {
+// The scratch list holds travellers on one engine's pieces; none outlive it.
+const bool kScanResultsReset = [] {
+  engine::Engine::AddResetHook([] { SceneTraveler::ps_ScanResults.clear(); });
+  return true;
+}();
+}  // namespace
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include "engine/content/ClassRegistry.h"
 
-ENGINE_REGISTER(GameHUD);
+// Before the input, which reads the on-screen tilt the HUD feeds it, and the player.
+ENGINE_REGISTER_ORDER(GameHUD, -200);
 
 void GameHUD::SetPowerupStack(int cars, bool hasRocket, bool hasSuperRocket, bool hasCopter) {
   m_Cars = cars;

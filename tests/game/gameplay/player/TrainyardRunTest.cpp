@@ -2,7 +2,8 @@
 // game starts it: the trolley waits at the start, speeds up by the speed model
 // frame after frame (target from the run distance, friction, slope, the cap
 // and the acceleration), hands over from the start state to the running one at
-// top speed, counts the distance, and repeats exactly for a seed and a step.
+// top speed, keeps to its rail, counts the distance, and repeats exactly for a
+// seed and a step.
 
 #include <unistd.h>
 
@@ -83,6 +84,12 @@ TEST(TrainyardRun, TheSpeedFollowsTheModelUpToTheHandOver) {
     ASSERT_EQ(TrolleyState::Speed(),
               TrolleyState::CalculateModifiedTrolleySpeed(target, before, float(dt)))
         << "frame " << frame << " at " << distance;
+    // On its rail: no manoeuvre runs, so the root stands at the rail's place.
+    const SceneTraveler& at = player.m_playerTraveler;
+    const engine::Vector3 rail =
+        at.position() + at.cameraRotation() * engine::Vector3::Up() * player._jumpCurve.Evaluate(1);
+    ASSERT_LT((player.m_Trolley->Position() - rail).Magnitude(), 1e-3f) << "frame " << frame;
+    ASSERT_EQ(player.m_Trolley->Rotation(), at.rotation()) << "frame " << frame;
     lowestSlope = std::min(lowestSlope, slope);
     highestSlope = std::max(highestSlope, slope);
     if (rows.empty() || distance >= rows.back().distance + 1000)
@@ -105,8 +112,8 @@ TEST(TrainyardRun, TheSpeedFollowsTheModelUpToTheHandOver) {
   EXPECT_NEAR(rows[0].target, 21.08f, 0.01f);
   for (size_t i = 1; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].distance);
-    EXPECT_NEAR(rows[i].target,
-                std::min(40 * std::log10(0.003f * rows[i].distance + 3) + 2, 55.0f), 1e-3f);
+    EXPECT_NEAR(rows[i].target, std::min(40 * std::log10(0.003f * rows[i].distance + 3) + 2, 55.0f),
+                1e-3f);
     EXPECT_LT(rows[i].target - rows[i].speed, 3.0f);
     EXPECT_GT(rows[i].target - rows[i].speed, -3.0f);
   }

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/foundation/audio/AudioCue.h"
 #include "game/foundation/audio/AudioManager.h"
@@ -407,6 +408,34 @@ void PlayerController::ProcessInput() {
       break;
     case Input::None:
       break;
+  }
+}
+
+// ---- Authoring aid ----
+
+void PlayerController::DrawGizmos() const {
+  using engine::Color;
+  using engine::DebugDraw;
+  constexpr float kPointRadius = 0.5f;
+  for (const SceneTraveler& point : m_planeScanPoints)
+    DebugDraw::SolidSphere(point.position(), kPointRadius, Color::Red());
+  for (const SceneTraveler& point : m_forwardScanPoints)
+    DebugDraw::SolidSphere(point.position(), kPointRadius, Color::Green());
+  for (const SceneTraveler* target : {&m_jumpLeftPoint, &m_jumpRightPoint})
+    if (target->IsValid())
+      DebugDraw::SolidSphere(target->position(), kPointRadius, Color::Magenta());
+  DebugDraw::WireSphere(_collisionPoint, Constants::PlayerCollisionRadius, Color::Magenta());
+  if (_cartTilt > Constants::TiltSparksMin)
+    DebugDraw::WireSphere(_collisionPoint + GetTransform().Right() * kSideSphereOffset,
+                          Constants::PlayerCollisionRadius, Color::Green());
+  else if (_cartTilt < -Constants::TiltSparksMin)
+    DebugDraw::WireSphere(_collisionPoint - GetTransform().Right() * kSideSphereOffset,
+                          Constants::PlayerCollisionRadius, Color::Yellow());
+  const Vector3 projection = m_PrimaryProjection.position();
+  const Vector3 player = m_playerTraveler.position();
+  if (m_PrimaryProjection.IsValid() && projection != player) {
+    DebugDraw::Line(projection, player, Color::White());
+    DebugDraw::WireBox(projection, Vector3(0.5f, 0.5f, 0.5f), Color::White());
   }
 }
 

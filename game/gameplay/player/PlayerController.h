@@ -95,6 +95,9 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   void InitPosition();
   bool AnimIsPlaying(CharAnim anim) const;
   engine::Routine _LandingSparks();
+  // Authoring aid: the scan points, the lane-switch targets, the collision
+  // spheres and the primary projection.
+  void DrawGizmos() const;
 
   // Properties.
   const std::shared_ptr<TrolleyState>& currentState() const { return _currentState; }

@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/DebugDraw.h"
 #include "game/gameplay/camera/GameCam.h"
 #include "game/gameplay/character/CharacterController.h"
 #include "game/gameplay/generator/Generator.h"
@@ -478,6 +479,35 @@ TEST_F(PlayerScan, TheGeneratorReachesThePlayerUntilItGoes) {
   EXPECT_EQ(player.ReasonForRunEnd(), "wall");
   engine.Destroy(player.Owner());
   EXPECT_FALSE(hooks.PlayerTraveler || hooks.Distance || hooks.Die || hooks.InitPosition);
+}
+
+}  // namespace
+
+namespace {
+
+int CountSpheres(const engine::Color& color, bool solid) {
+  int n = 0;
+  for (const engine::DebugSphere& s : engine::DebugDraw::Spheres())
+    if (s.color == color && s.solid == solid) ++n;
+  return n;
+}
+
+TEST(PlayerFrame, TheAuthoringAidDrawsTheScanTargetsAndSpheres) {
+  GameScene scene;
+  scene.Start(std::make_shared<DriveState>(30));
+  PlayerController& player = *scene.player;
+  for (int i = 0;
+       i < 120 && !(player.m_jumpLeftPoint.IsValid() && player.m_jumpRightPoint.IsValid()); ++i)
+    scene.engine.Step();
+  ASSERT_TRUE(player.m_jumpLeftPoint.IsValid() && player.m_jumpRightPoint.IsValid());
+  player._cartTilt = -0.5f;
+  player.DrawGizmos();
+  EXPECT_EQ(CountSpheres(engine::Color::Red(), true), int(player.m_planeScanPoints.size()));
+  EXPECT_EQ(CountSpheres(engine::Color::Green(), true), int(player.m_forwardScanPoints.size()));
+  EXPECT_EQ(CountSpheres(engine::Color::Magenta(), true), 2);   // both lane-switch targets
+  EXPECT_EQ(CountSpheres(engine::Color::Magenta(), false), 1);  // the collision sphere
+  EXPECT_EQ(CountSpheres(engine::Color::Yellow(), false), 1);   // the left side sphere
+  EXPECT_EQ(CountSpheres(engine::Color::Green(), false), 0);
 }
 
 }  // namespace

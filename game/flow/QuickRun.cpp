@@ -15,35 +15,6 @@
 
 ENGINE_REGISTER_ORDER(QuickRun, 100);
 
-namespace {
-
-const char* JumpStateName(PlayerController::JumpState state) {
-  using J = PlayerController::JumpState;
-  switch (state) {
-    case J::None:
-      return "None";
-    case J::JumpUp:
-      return "JumpUp";
-    case J::Slam:
-      return "Slam";
-    case J::JumpLeft:
-      return "JumpLeft";
-    case J::JumpRight:
-      return "JumpRight";
-    case J::Return:
-      return "Return";
-    case J::RammingLeft:
-      return "RammingLeft";
-    case J::RammingRight:
-      return "RammingRight";
-    case J::Landed:
-      return "Landed";
-  }
-  return "?";
-}
-
-}  // namespace
-
 void QuickRun::Fields(engine::FieldVisitor& v) {
   v.Field("m_IntroSeconds", m_IntroSeconds);
   v.Field("m_ReportEvery", m_ReportEvery);
@@ -95,8 +66,8 @@ void QuickRun::LateUpdate() {
   if (state != p_LastJumpState && state != PlayerController::JumpState::None &&
       state != PlayerController::JumpState::Landed) {
     engine::Log::Info(engine::Format("Frame {0}: {1} from rail {2} to rail {3}",
-                                     engine::Time::FrameCount(),
-                                     std::string_view(JumpStateName(state)), p_LastRail, rail));
+                                     engine::Time::FrameCount(), engine::EnumName(state),
+                                     p_LastRail, rail));
   }
   p_LastJumpState = state;
   p_LastRail = rail;

@@ -35,9 +35,6 @@ using engine::Vector3;
 
 namespace {
 
-// Lists of rail points are made with room for this many; the shipped pieces
-// have fewer rails, so a frame refills them without allocating.
-constexpr size_t kScanCapacity = 8;
 // The look-ahead covers the distance a lane switch takes.
 constexpr float kLookAheadTime = Constants::JumpTime;
 constexpr float kMinJumpSqr = Constants::MinJumpDistnace * Constants::MinJumpDistnace;
@@ -49,9 +46,7 @@ constexpr float kSwitchLandWait = 0.4f;
 constexpr float kSlamDropSpeed = 50;  // units per second
 constexpr float kSideSphereOffset = 2;
 constexpr float kLandingSparksTime = 0.25f;  // seconds of game time
-constexpr int kGroundMask = 7;
-constexpr int kMagnetMask = 16;
-constexpr float kRunStartRocketsDistance = 500;
+constexpr int kMagnetMask = int(HeightFlags::magnet);
 const Vector3 kStartCameraOffset{0, Constants::CameraOffsetY, 12.25f};
 constexpr float kStartFov = 60;
 
@@ -270,7 +265,7 @@ void PlayerController::p_CountDistance(float moved) {
   _distance = old + moved;
   if (_cartTilt > Constants::TiltSparksMin || _cartTilt < -Constants::TiltSparksMin)
     m_TwoWheelDistance += moved;
-  if (old < kRunStartRocketsDistance && _distance >= kRunStartRocketsDistance) ResetPowerupStack();
+  if (old < kStartRocketsDistance && _distance >= kStartRocketsDistance) ResetPowerupStack();
   if (IsPowerupState(_currentState.get())) m_PowerupDistance += moved;
 
   int whole = 0;
@@ -339,9 +334,6 @@ void PlayerController::LateUpdate() {
 // ---- The rail scan ----
 
 void PlayerController::ScanTrack(float speed) {
-  if (m_planeScanPoints.capacity() < kScanCapacity) m_planeScanPoints.reserve(kScanCapacity);
-  if (m_forwardScanPoints.capacity() < kScanCapacity) m_forwardScanPoints.reserve(kScanCapacity);
-
   MapPiece* piece = m_playerTraveler.current();
   m_planeScanPoints.clear();
   if (piece)
@@ -572,14 +564,14 @@ std::string PlayerController::distanceAsDisplayString() const {
 
 std::string PlayerController::remainingFirst500() const {
   int whole = 0;
-  WholeCatalogueValue(std::floor(double(std::max(kRunStartRocketsDistance - _distance, 0.0f))),
-                      whole);
+  WholeCatalogueValue(std::floor(double(std::max(kStartRocketsDistance - _distance, 0.0f))), whole);
   return std::to_string(whole);
 }
 
 int PlayerController::CurrentEnergyPercentage() const {
   int whole = 0;
-  WholeCatalogueValue(std::floor(double(_currentEnergy / 150 * 100)), whole);
+  WholeCatalogueValue(std::floor(double(_currentEnergy / Constants::PlayerStartEnergy * 100)),
+                      whole);
   return whole;
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Enum.h"
 #include "engine/content/Template.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -64,6 +65,17 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
     RammingRight = 7,
     Landed = 8,
   };
+  // Height masks of the collisions: on the ground, in the air (a jump up, a
+  // lane switch or a ram), ducked in a slam.
+  static constexpr int kGroundMask = 7;
+  static constexpr int kAirMask = 14;
+  static constexpr int kSlamMask = 3;
+  // The scan lists are made with room for this many rail points; the shipped
+  // pieces have fewer rails, so a frame refills them without allocating.
+  static constexpr size_t kScanCapacity = 8;
+  // The start rockets are offered only below this run distance.
+  static constexpr float kStartRocketsDistance = 500;
+
   enum class Input : int32_t { Left = 0, Right = 1, Up = 2, Down = 3, None = 4 };
   enum class JumpSide : int32_t { Left = 0, Right = 1 };
   enum class Inventory : int32_t {
@@ -227,7 +239,7 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   engine::Vector3 _jumpOffset = engine::Vector3::Zero();
   engine::Ref<engine::SceneObject> m_TrolleyModel;
   engine::Vector3 _collisionPoint = engine::Vector3::Zero();
-  int _heightMask = 7;
+  int _heightMask = kGroundMask;
   engine::AnimationCurve _jumpCurve;
   engine::AnimationCurve _duckCurve;
   engine::AnimationCurve _ramCurve;
@@ -341,3 +353,13 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   engine::Vector3 p_RamTargetPosition = engine::Vector3::Zero();
   bool p_HasRamTargetPosition = false;
 };
+
+ENGINE_ENUM_NAMES(PlayerController::JumpState, {PlayerController::JumpState::None, "None"},
+                  {PlayerController::JumpState::JumpUp, "JumpUp"},
+                  {PlayerController::JumpState::Slam, "Slam"},
+                  {PlayerController::JumpState::JumpLeft, "JumpLeft"},
+                  {PlayerController::JumpState::JumpRight, "JumpRight"},
+                  {PlayerController::JumpState::Return, "Return"},
+                  {PlayerController::JumpState::RammingLeft, "RammingLeft"},
+                  {PlayerController::JumpState::RammingRight, "RammingRight"},
+                  {PlayerController::JumpState::Landed, "Landed"});

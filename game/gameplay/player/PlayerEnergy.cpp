@@ -20,13 +20,6 @@ using DuskNetClient::PelkCartRally::StoreItems::Battery;
 
 constexpr float kSweatEnergy = 37.5f;  // the character sweats from a quarter battery down
 
-// The battery as the HUD shows it: whole percent of a full battery, above 100
-// while the trolley has rested beyond full.
-int Percent(float energy) {
-  const double percent = std::floor(double(energy) / Constants::PlayerStartEnergy * 100);
-  return int(std::clamp(percent, 0.0, double(std::numeric_limits<int>::max())));
-}
-
 bool Surfing(const std::shared_ptr<TrolleyState>& state) {
   return dynamic_cast<const SurfingState*>(state.get()) != nullptr;
 }
@@ -43,7 +36,7 @@ void PlayerController::DrainEnergy(float elapsedTime) {
   const bool grail = user && user->HasHolyGrail();
   const float rate = grail ? Constants::EnergyDrainRate / 2 : Constants::EnergyDrainRate;
   _currentEnergy = std::max(_currentEnergy - rate * elapsedTime, 0.0f);
-  if (auto hud = GameHUD::Instance()) hud->SetBatteryLevel(Percent(_currentEnergy));
+  if (auto hud = GameHUD::Instance()) hud->SetBatteryLevel(CurrentEnergyPercentage());
 
   if (_currentEnergy == 0) {
     if (!user || user->GetUtilityCount<Battery>() <= 0) {
@@ -61,7 +54,7 @@ void PlayerController::RegenEnergy(float elapsedTime) {
   // No upper bound: a trolley that waits at a stop beyond full keeps charging.
   _currentEnergy += Constants::EnergyRechargeRate * elapsedTime;
   auto hud = GameHUD::Instance();
-  if (hud) hud->SetBatteryLevel(Percent(_currentEnergy));
+  if (hud) hud->SetBatteryLevel(CurrentEnergyPercentage());
   if (m_SweatAnim) m_SweatAnim->SetActive(_currentEnergy <= kSweatEnergy);
   if (hud && _currentEnergy >= Constants::PlayerStartEnergy) hud->UpdatePitstopButton();
 }

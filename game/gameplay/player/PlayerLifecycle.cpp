@@ -15,6 +15,7 @@
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/base/Generic.h"
 #include "game/foundation/debug/Skywisp.h"
+#include "game/gameplay/Constants.h"
 #include "game/gameplay/camera/GameCam.h"
 #include "game/gameplay/player/CatalogueValue.h"
 #include "game/gameplay/player/PlayerController.h"
@@ -27,10 +28,6 @@ namespace {
 
 using namespace DuskNetClient::PelkCartRally::StoreItems;
 
-constexpr float kFullEnergy = 150;
-// The start rockets are offered only at the very start of a run.
-constexpr float kStartRocketDistance = 500;
-constexpr size_t kScanCapacity = 8;
 constexpr std::string_view kCharacterPrefix = "char_";
 constexpr std::string_view kCharacterFolder = "GameCharacters/";
 
@@ -44,7 +41,7 @@ void SetActive(const engine::Ref<engine::ParticleSystem>& particles, bool active
 
 void NewScanList(std::vector<SceneTraveler>& list) {
   list = {};
-  list.reserve(kScanCapacity);
+  list.reserve(PlayerController::kScanCapacity);
 }
 
 // The character key of a "char_" string when it names a character; the path
@@ -118,7 +115,7 @@ void PlayerController::ResetPlayer() {
     m_HUD->SetNumExtraBatteries(user ? user->GetUtilityCount<Battery>() : 0);
     m_HUD->SetBatteryLevel(100);
   }
-  _currentEnergy = kFullEnergy;
+  _currentEnergy = Constants::PlayerStartEnergy;
 
   // 3. Helmets: only with a helmet utility, then as many as the upgrade gives.
   _currentHealth = 0;
@@ -182,7 +179,7 @@ void PlayerController::ResetPlayer() {
   _lastHitChallenge = 0;
 
   // 9. Energy again, protection off.
-  _currentEnergy = kFullEnergy;
+  _currentEnergy = Constants::PlayerStartEnergy;
   _invulnerabilityTime = 0;
   _hitInvunerableTime = 0;
   _vunerableOnHitTime = 0;
@@ -196,7 +193,7 @@ void PlayerController::ResetPlayer() {
   _currentJumpLength = 1;
   _jumpOffset = engine::Vector3::Zero();
   _currentState = MakeState<DoNothingState>();
-  _heightMask = 7;
+  _heightMask = kGroundMask;
   m_RamTarget = {};
   m_PlayTime = 0;
 
@@ -279,7 +276,7 @@ void PlayerController::ResetPowerupStack() {
     if (!WholeUpgradeValue<McTrollT1Upgrade>(*user, perRun)) perRun = 1;
     const int64_t left = std::max<int64_t>(int64_t(perRun) - _carsUsedThisRun, 0);
     cars = int(std::min<int64_t>(user->GetUtilityCount<McTrollT1>(), left));
-    const bool startRocketOpen = _rocketsUsedThisRun == 0 && _distance < kStartRocketDistance;
+    const bool startRocketOpen = _rocketsUsedThisRun == 0 && _distance < kStartRocketsDistance;
     rocket = startRocketOpen && user->GetUtilityCount<StartRocket>() >= 1;
     superRocket = startRocketOpen && user->GetUtilityCount<SuperStartRocket>() >= 1;
     copter = _helisUsedThisRun == 0 && user->GetUtilityCount<TrollCopter>() >= 1;

@@ -22,11 +22,6 @@ using JumpState = PlayerController::JumpState;
 using JumpSide = PlayerController::JumpSide;
 using Input = PlayerController::Input;
 
-// The height masks of the collisions: on the ground; in the air (a jump up, a
-// lane switch or a ram); ducked.
-constexpr int kGroundMask = 7;
-constexpr int kAirMask = 14;
-constexpr int kSlamMask = 3;
 // A repeated slam waits only within this share of the slam's length.
 constexpr float kSlamRepeatShare = 0.25f;
 // 1 / (1 - TiltThreshold): the input range above the dead zone scaled to 1.
@@ -64,7 +59,7 @@ void SwitchLane(PlayerController& player, JumpSide side) {
       player._jumpState = left ? JumpState::JumpLeft : JumpState::JumpRight;
     }
     player._inputBuffer = Input::None;
-    player._heightMask = kAirMask;
+    player._heightMask = PlayerController::kAirMask;
   } else if (phase == (left ? JumpState::JumpRight : JumpState::JumpLeft)) {
     player.Jump(side);
     player._jumpState = JumpState::Return;

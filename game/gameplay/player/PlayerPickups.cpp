@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/localisation/LocalisationManager.h"
+#include "game/gameplay/Constants.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/player/CatalogueValue.h"
 #include "game/gameplay/player/PlayerController.h"
@@ -20,7 +21,6 @@ namespace {
 
 using namespace DuskNetClient::PelkCartRally::StoreItems;
 
-constexpr float kFullEnergy = 150;
 constexpr float kEnergyKiss = 30;
 constexpr int kWitchTokensForHunt = 250;
 constexpr int kJumpWheelsSeconds = 5;
@@ -136,7 +136,7 @@ void PlayerController::ObjectCollide(PickupsEnum pickup) {
         message(Text(super ? "pickup_start_super_rocket" : "pickup_start_rocket"));
         ResetPowerupStack();
       } else {
-        _currentEnergy = std::min(kFullEnergy, _currentEnergy + kEnergyKiss);
+        _currentEnergy = std::min(Constants::PlayerStartEnergy, _currentEnergy + kEnergyKiss);
         PlayCue(AudioCueName::kiss);
         std::string text = Text("mystery_energy_kiss");
         ReplaceAll(text, "\\n/", "\n");
@@ -195,9 +195,7 @@ void PlayerController::UsePowerup(Inventory item, bool forFree) {
   engine::Ref<User> user = User::Instance();
   // A state power-up: the manoeuvre stops where it is and the new state takes over.
   auto enter = [this](std::shared_ptr<TrolleyState> state) {
-    _jumpState = JumpState::None;
-    _jumpTimeRemaining = 0;
-    _heightMask = 7;
+    EndJumpNow();
     p_EnterState(std::move(state));
   };
 
@@ -256,7 +254,7 @@ void PlayerController::UsePowerup(Inventory item, bool forFree) {
           percent = upgrade->Value;
       // A value that is not finite gives nothing; a huge one stops at the float range.
       if (!std::isfinite(percent)) percent = 0;
-      const double energy = double(_currentEnergy) + percent / 100 * kFullEnergy;
+      const double energy = double(_currentEnergy) + percent / 100 * Constants::PlayerStartEnergy;
       _currentEnergy = float(std::clamp<double>(energy, std::numeric_limits<float>::lowest(),
                                                 std::numeric_limits<float>::max()));
       break;

@@ -38,8 +38,9 @@ class EngineTest : public ::testing::Test {
     return n;
   }
 
-  Engine engine;
+  // The lines outlive the engine: its teardown may still log (a last save).
   std::vector<LogLine> lines;
+  Engine engine;
 };
 
 }  // namespace engine::testing

@@ -50,6 +50,7 @@ class Prefs {
   void SetFloat(std::string_view key, float value);
 
   bool HasKey(std::string_view key) const;
+  bool Empty() const { return values_.empty(); }
   void DeleteKey(std::string_view key);
   void DeleteAll();
 

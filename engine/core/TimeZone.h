@@ -1,14 +1,17 @@
 #pragma once
 
 // A time zone: a fixed UTC offset, or standard and daylight offsets switched by the yearly
-// rules of a POSIX TZ string ("CET-1CEST,M3.5.0,M10.5.0/3"). The rules describe the
-// present; historical rule changes are not known, so old instants use today's rules.
+// rules of a POSIX TZ string ("CET-1CEST,M3.5.0,M10.5.0/3"). A zone read from a compiled
+// zone file also knows the file's table of past changes: instants before its last change use
+// the table, later ones the rule.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/core/DateTime.h"
 
@@ -31,18 +34,23 @@ class TimeZone {
   // and may be negative or up to 167 hours. nullopt when the text is not such a rule.
   static std::optional<TimeZone> FromPosix(std::string_view rule);
 
-  // The rule in the footer of a compiled zone file (TZif version 2 or later), which ends
-  // with "\n<rule>\n". name defaults to the rule.
+  // A compiled zone file (TZif version 2 or later): its table of changes with 64-bit times
+  // and the rule of its footer ("\n<rule>\n"; an empty rule keeps the last change's offset).
+  // nullopt for anything malformed. name defaults to the rule.
   static std::optional<TimeZone> FromTzif(std::string_view fileBytes, std::string name = {});
 
   // Reads zoneDir/name, e.g. "Europe/Berlin". Names that climb out of zoneDir are refused.
   static std::optional<TimeZone> FromZoneName(std::string_view name,
                                               std::string_view zoneDir = "/usr/share/zoneinfo");
 
+  // Reads a zone file by path, named after the zone a link to it names ("Europe/Berlin").
+  static std::optional<TimeZone> FromZoneFile(const std::filesystem::path& file);
+
   // The zone named by the TZ environment variable: a POSIX rule, or a zone name looked up
-  // with FromZoneName. UTC when TZ is unset, empty or unusable: the system's own zone
-  // setting (/etc/localtime) is deliberately not consulted, so that runs are repeatable.
-  static TimeZone FromEnvironment();
+  // with FromZoneName. When TZ is unset, the system's zone file (localZoneFile). UTC when TZ
+  // is empty or unusable, or the system's file is missing or unusable. Tests that need a
+  // repeatable zone set one on the clock.
+  static TimeZone FromEnvironment(const std::filesystem::path& localZoneFile = "/etc/localtime");
 
   // What the zone was made from: the rule, the zone name or the fixed offset's name.
   const std::string& Name() const { return name_; }
@@ -80,7 +88,21 @@ class TimeZone {
     int64_t time = 2 * kTicksPerHour;  // local wall time of the change on that day
   };
 
+  // A local time type and a change to it, from a zone file's table.
+  struct LocalType {
+    int64_t offset = 0;  // local minus UTC, in ticks
+    bool daylight = false;
+    std::string abbreviation;
+  };
+  struct Transition {
+    int64_t utcTicks = 0;
+    size_t type = 0;
+  };
+
   static bool ParseRule(std::string_view& text, Rule& rule);
+  // The table's type for an instant before its last change; nullptr from then on.
+  const LocalType* TableType(int64_t utcTicks) const;
+  Span TableOffsetForLocal(int64_t localTicks) const;
   // Local ticks of a rule's change in a year (may fall outside the tick range).
   static int64_t ChangeTicks(const Rule& rule, int year);
 
@@ -92,6 +114,8 @@ class TimeZone {
   bool hasDaylight_ = false;
   Rule start_;  // into daylight time, given in standard time
   Rule end_;    // back to standard time, given in daylight time
+  std::vector<LocalType> types_;
+  std::vector<Transition> transitions_;  // in time order
 };
 
 }  // namespace engine

@@ -128,9 +128,36 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes, int& error) {
   return true;
 }
 
-bool EnsureParent(std::string_view operation, const fs::path& path) {
+// Makes the missing directories of `path` top down, each 0700: mkdir applies the umask, so
+// each is set again once made. Directories that were there are left as they are.
+bool MakePrivateDirectories(std::string_view operation, const fs::path& path) {
+  std::vector<fs::path> missing;
+  std::error_code error;
+  for (fs::path p = path; !p.empty(); p = p.parent_path()) {
+    if (fs::status(p, error).type() != fs::file_type::not_found) break;
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) == 0) {
+      ::chmod(it->c_str(), 0700);
+    } else if (errno != EEXIST) {
+      LogFailure(operation, "cannot create directory", *it, ErrnoReason(errno));
+      return false;
+    }
+  }
+  if (!fs::is_directory(path, error)) {
+    LogFailure(operation, "cannot create directory", path,
+               error ? error.message() : std::string("not a directory"));
+    return false;
+  }
+  return true;
+}
+
+bool EnsureParent(std::string_view operation, const fs::path& path, bool privateFile) {
   const fs::path parent = path.parent_path();
   if (parent.empty()) return true;
+  if (privateFile) return MakePrivateDirectories(operation, parent);
   std::error_code error;
   fs::create_directories(parent, error);
   if (error) {
@@ -166,12 +193,12 @@ fs::path CreateTempFile(std::string_view operation, const fs::path& path, int& f
 }
 
 bool WriteAtomically(std::string_view operation, const fs::path& path,
-                     std::span<const uint8_t> bytes) {
+                     std::span<const uint8_t> bytes, bool privateFile = false) {
   if (!path.has_filename()) {
     LogFailure(operation, "cannot write", path, "no file name");
     return false;
   }
-  if (!EnsureParent(operation, path)) return false;
+  if (!EnsureParent(operation, path, privateFile)) return false;
 
   int fd = -1;
   const fs::path temp = CreateTempFile(operation, path, fd);
@@ -179,8 +206,14 @@ bool WriteAtomically(std::string_view operation, const fs::path& path,
   FileDescriptor file(fd);
   TempFileGuard guard(temp);
 
+  // Set before anything is written, so no reader ever sees the contents under wider rights.
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+  if (privateFile) {
+    if (::fchmod(file.Get(), S_IRUSR | S_IWUSR) != 0) {
+      LogFailure(operation, "cannot restrict", temp, ErrnoReason(errno));
+      return false;
+    }
+  } else if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     ::fchmod(file.Get(), existing.st_mode & 07777);
   }
 
@@ -264,6 +297,14 @@ std::optional<std::string> ReadText(const fs::path& path) {
   return text;
 }
 
+std::optional<std::string> ReadText(const fs::path& path, std::string& failure) {
+  failure.clear();
+  t_failure = &failure;
+  std::optional<std::string> text = ReadText(path);
+  t_failure = nullptr;
+  return text;
+}
+
 std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path) {
   std::vector<uint8_t> bytes;
   if (!ReadAll("ReadBytes", path, bytes)) return std::nullopt;
@@ -304,6 +345,16 @@ bool WriteBytes(const fs::path& path, std::span<const uint8_t> bytes) {
   return WriteAtomically("WriteBytes", path, bytes);
 }
 
+bool WritePrivateText(const fs::path& path, std::string_view text, std::string& failure) {
+  failure.clear();
+  t_failure = &failure;
+  const bool written = WriteAtomically(
+      "WriteText", path,
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), true);
+  t_failure = nullptr;
+  return written;
+}
+
 bool DeleteFile(const fs::path& path) {
   std::error_code error;
   if (fs::is_directory(fs::symlink_status(path, error))) {
@@ -319,7 +370,7 @@ bool DeleteFile(const fs::path& path) {
 }
 
 bool MoveFile(const fs::path& from, const fs::path& to) {
-  if (!EnsureParent("MoveFile", to)) return false;
+  if (!EnsureParent("MoveFile", to, false)) return false;
   std::error_code error;
   fs::rename(from, to, error);
   if (error == std::errc::cross_device_link) return MoveAcrossFileSystems(from, to);
@@ -343,6 +394,10 @@ bool CreateDirectories(const fs::path& path) {
     return false;
   }
   return true;
+}
+
+bool CreatePrivateDirectories(const fs::path& path) {
+  return MakePrivateDirectories("CreateDirectories", path);
 }
 
 fs::path DefaultDataDirectory() {

@@ -18,6 +18,8 @@ bool FileExists(const std::filesystem::path& path);
 bool DirectoryExists(const std::filesystem::path& path);
 
 std::optional<std::string> ReadText(const std::filesystem::path& path);
+// The same, but a failure is answered in `failure` instead of logged.
+std::optional<std::string> ReadText(const std::filesystem::path& path, std::string& failure);
 std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path);
 
 // Splits on '\n' and drops a '\r' ending a line; a final newline does not add an empty line.
@@ -31,6 +33,11 @@ bool WriteText(const std::filesystem::path& path, std::string_view text);
 // callers that retry and report a run of failures once.
 bool WriteText(const std::filesystem::path& path, std::string_view text, std::string& failure);
 bool WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// For files only the player may read (the settings stores): the file ends up 0600 and missing
+// parent directories are made 0700, whatever the umask or the old file's permissions. A
+// failure is answered in `failure`.
+bool WritePrivateText(const std::filesystem::path& path, std::string_view text,
+                      std::string& failure);
 
 // True once the file is gone, including when it was never there. Refuses directories.
 bool DeleteFile(const std::filesystem::path& path);
@@ -41,6 +48,9 @@ bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to
 
 // True when `path` is a directory afterwards, whether or not it had to be made.
 bool CreateDirectories(const std::filesystem::path& path);
+// The same, but every directory it has to make is 0700 whatever the umask; directories that
+// already exist keep their permissions.
+bool CreatePrivateDirectories(const std::filesystem::path& path);
 
 // $XDG_DATA_HOME/pelk, or $HOME/.local/share/pelk when XDG_DATA_HOME is unset, empty or
 // relative. Answers an empty path (and logs) when no home directory can be found.

@@ -1,6 +1,7 @@
 #include "engine/io/Prefs.h"
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -83,8 +84,11 @@ bool DecodeInt(const Json& json, int32_t& out) {
   return true;
 }
 
-// Leftovers of saves that were cut short; WriteText names them ".<file>.tmp-<random>".
-void RemoveLeftoverTemporaries(const fs::path& path) {
+// A temporary file younger than this may be another process's save in flight.
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(1);
+
+// Leftovers of saves that were cut short; the atomic write names them ".<file>.tmp-<random>".
+void RemoveStaleTemporaries(const fs::path& path) {
   const std::string prefix = "." + path.filename().native() + ".tmp-";
   const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::error_code error;
@@ -93,7 +97,10 @@ void RemoveLeftoverTemporaries(const fs::path& path) {
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) return;
     const std::string name = it->path().filename().native();
-    if (name.starts_with(prefix) && it->is_regular_file(error)) fs::remove(it->path(), error);
+    if (!name.starts_with(prefix) || !it->is_regular_file(error)) continue;
+    const fs::file_time_type written = fs::last_write_time(it->path(), error);
+    if (!error && fs::file_time_type::clock::now() - written > kStaleTemporaryAge)
+      fs::remove(it->path(), error);
   }
 }
 
@@ -186,6 +193,13 @@ bool Prefs::Save() {
     Log::Error("Prefs: a store without a file cannot be saved");
     return false;
   }
+  if (unopened_) {
+    if (!saveFailing_)
+      Log::Error("Prefs: the store " + Quoted(path_) +
+                 " could not be opened, so it is not saved over; its changes stay in memory");
+    saveFailing_ = true;
+    return false;
+  }
   Json ints = Json::object();
   Json floats = Json::object();
   Json strings = Json::object();
@@ -210,7 +224,7 @@ bool Prefs::Save() {
   // A store that keeps failing (a full or read-only disk) is reported once,
   // and again when it saves.
   std::string failure;
-  if (!WriteText(path_, text, failure)) {
+  if (!WritePrivateText(path_, text, failure)) {
     if (!saveFailing_)
       Log::Error("Prefs: the store could not be saved and keeps its changes: " + failure);
     saveFailing_ = true;
@@ -225,17 +239,20 @@ bool Prefs::Save() {
 void Prefs::Load() {
   values_.clear();
   dirty_ = false;
+  unopened_ = false;
   if (path_.empty()) return;
-  RemoveLeftoverTemporaries(path_);
+  RemoveStaleTemporaries(path_);
 
+  // What cannot be opened is not known to be lost: it stays where it is, untouched.
   std::error_code error;
   const fs::file_status status = fs::status(path_, error);
   if (status.type() == fs::file_type::not_found) return;
-  if (error) return MoveAside(error.message());
-  if (!fs::is_regular_file(status)) return MoveAside("it is not a regular file");
+  if (error) return KeepUnopened(error.message());
+  if (!fs::is_regular_file(status)) return KeepUnopened("it is not a regular file");
 
-  const std::optional<std::string> text = ReadText(path_);
-  if (!text) return MoveAside("it cannot be read");
+  std::string failure;
+  const std::optional<std::string> text = ReadText(path_, failure);
+  if (!text) return KeepUnopened(failure);
   const Json doc = Json::parse(*text, nullptr, false);
   if (doc.is_discarded()) return MoveAside("it is not valid JSON");
   if (!doc.is_object()) return MoveAside("it is not a JSON object");
@@ -269,6 +286,12 @@ void Prefs::Load() {
       }
     }
   }
+}
+
+void Prefs::KeepUnopened(std::string_view reason) {
+  unopened_ = true;
+  Log::Error("Prefs: the store " + Quoted(path_) + " cannot be opened (" + std::string(reason) +
+             "); the file is left as it is and the game runs on an empty store in memory");
 }
 
 void Prefs::MoveAside(std::string_view reason) {
@@ -340,7 +363,8 @@ Prefs PrefsService::Open(std::string_view file) {
                "' is kept in memory only");
     return Prefs(fs::path());
   }
-  CreateDirectories(directory);
+  // The profile holds purchases and identifiers: only the player may look inside.
+  CreatePrivateDirectories(directory);
   return Prefs(directory / file);
 }
 

@@ -24,9 +24,12 @@ namespace engine {
 
 class Prefs {
  public:
-  // Loads the file at once. A missing file is an empty store; a file that cannot be read or
+  // Loads the file at once. A missing file is an empty store; a file whose contents cannot be
   // understood is moved aside to "<file>.corrupt" (or ".corrupt.1", ...) with an error line,
-  // and the store starts empty. An empty path makes a store that lives in memory only.
+  // and the store starts empty. A file that exists but cannot be opened (no permission, not a
+  // regular file) is left where it is with an error line: the store starts empty, lives in
+  // memory and never saves over that file. An empty path makes a store that lives in memory
+  // only. Temporary files of saves cut short are removed once they are a minute old.
   explicit Prefs(std::filesystem::path path);
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
@@ -47,11 +50,13 @@ class Prefs {
   void SetFloat(std::string_view key, float value);
 
   bool HasKey(std::string_view key) const;
+  bool Empty() const { return values_.empty(); }
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
   // Writes the file atomically when something changed since the last load or save; answers
-  // true when the file holds the store afterwards.
+  // true when the file holds the store afterwards. The file is made 0600 and a missing
+  // directory 0700, whatever the umask.
   bool Save();
   bool Dirty() const { return dirty_; }
 
@@ -61,14 +66,17 @@ class Prefs {
   void Load();
   void Put(std::string_view key, Value value);
   void MoveAside(std::string_view reason);
+  void KeepUnopened(std::string_view reason);
 
   std::filesystem::path path_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
   bool saveFailing_ = false;  // the last save failed; reported once until one succeeds
+  bool unopened_ = false;     // the file exists but could not be opened: never saved over
 };
 
-// The game's two stores, opened on first use under the data directory.
+// The game's two stores, opened on first use under the data directory (made 0700 when
+// missing).
 class PrefsService : public EngineService {
  public:
   static constexpr std::string_view kDeviceFile = "device.prefs.json";

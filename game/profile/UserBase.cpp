@@ -1,5 +1,6 @@
 #include "game/profile/UserBase.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -30,6 +31,10 @@ bool Fits(const engine::Prefs& prefs, const std::string& key, UserStore::Kind ki
   return HoldsText(prefs, key) && UserStore::ParseLong(prefs.GetString(key)).has_value();
 }
 
+std::string StoreName(const engine::Prefs& prefs) {
+  return prefs.Path().empty() ? std::string("in memory") : "'" + prefs.Path().native() + "'";
+}
+
 void RemoveAll(std::string& text, std::string_view part) {
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
     text.erase(at, part.size());
@@ -40,7 +45,16 @@ void RemoveAll(std::string& text, std::string_view part) {
 void UserStore::Load(engine::Prefs& prefs) {
   tags_.clear();
   tagsChanged_ = false;
-  if (!prefs.HasKey(TYPES_KEY)) return;
+  if (!prefs.HasKey(TYPES_KEY)) {
+    // Every save of a store with entries writes the list, empty or not.
+    if (!prefs.Empty()) {
+      engine::Log::Error("[UserBase] The profile " + StoreName(prefs) +
+                         " has no type list; its flags and 64-bit integers read as the types "
+                         "they are stored as");
+      tagsChanged_ = true;
+    }
+    return;
+  }
   JsonValue list;
   try {
     list = WireJson::Parse(prefs.GetString(TYPES_KEY));
@@ -48,9 +62,8 @@ void UserStore::Load(engine::Prefs& prefs) {
   }
   const JsonMap* map = list.Get<JsonMap>();
   if (!map) {
-    engine::Log::Error(
-        "[UserBase] The profile's type list cannot be read; its flags and 64-bit "
-        "integers read as the types they are stored as");
+    engine::Log::Error("[UserBase] The profile's type list cannot be read (" + StoreName(prefs) +
+                       "); its flags and 64-bit integers read as the types they are stored as");
     tagsChanged_ = true;
     return;
   }
@@ -93,10 +106,13 @@ void UserStore::Tag(std::string_view key, Kind kind) {
   }
 }
 
-bool UserStore::Save(engine::Prefs& prefs) {
-  if (tagsChanged_) {
+bool UserStore::Save(engine::Prefs& prefs, float now) {
+  // A store with entries always holds the list: an empty one still says that nothing is a
+  // flag or a 64-bit integer.
+  if (tagsChanged_ || !prefs.HasKey(TYPES_KEY)) {
+    prefs.DeleteKey(TYPES_KEY);
     if (tags_.empty()) {
-      prefs.DeleteKey(TYPES_KEY);
+      if (!prefs.Empty()) prefs.SetString(TYPES_KEY, "{}");
     } else {
       JsonMap map;
       for (const auto& [key, kind] : tags_)
@@ -109,11 +125,18 @@ bool UserStore::Save(engine::Prefs& prefs) {
   if (!saved && !failing_) {
     engine::Log::Error(
         "[UserBase] The profile could not be saved; it stays in memory and the "
-        "save is tried again every frame");
+        "save is tried again with the next change or after a while");
   } else if (saved && failing_) {
     engine::Log::Info("[UserBase] The profile is saved again");
   }
+  if (saved) {
+    retryDelay_ = 0;
+  } else {
+    retryDelay_ = failing_ ? std::min(retryDelay_ * 2, LONGEST_RETRY_DELAY) : FIRST_RETRY_DELAY;
+    retryAt_ = now + retryDelay_;
+  }
   failing_ = !saved;
+  changedSinceFailure_ = false;
   return saved;
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Color.h"
 #include "game/foundation/base/SingletonBehaviour.h"
@@ -31,7 +32,13 @@ class UserStore {
   // Runs late in every frame after every other component.
   static constexpr int SAVE_ORDER = 1 << 30;
 
-  // Reads the type list and checks it against the store's entries.
+  // Seconds of real time before a failed save is tried again without a new change; the wait
+  // doubles with every failure up to the longest.
+  static constexpr float FIRST_RETRY_DELAY = 2;
+  static constexpr float LONGEST_RETRY_DELAY = 60;
+
+  // Reads the type list and checks it against the store's entries. A store with entries but
+  // no type list has lost it: an error names the store.
   void Load(engine::Prefs& prefs);
   Kind KindOf(const engine::Prefs& prefs, std::string_view key) const;
   void Tag(std::string_view key, Kind kind);
@@ -40,8 +47,13 @@ class UserStore {
     tagsChanged_ = true;
   }
   // Writes the type list into the store, then the store to its file; logs the first failure
-  // of a run of failures and the recovery. True when the file holds the store.
-  bool Save(engine::Prefs& prefs);
+  // of a run of failures and the recovery. True when the file holds the store. `now` is the
+  // real time in seconds, which times the back-off.
+  bool Save(engine::Prefs& prefs, float now);
+  // After a failed save the next try waits for a change or for the back-off to pass, so an
+  // unwritable disk costs nothing in the frames between.
+  bool SaveDue(float now) const { return !failing_ || changedSinceFailure_ || now >= retryAt_; }
+  void Changed() { changedSinceFailure_ = true; }
 
   static std::string ColorToString(engine::Color color);
   static engine::Color StringToColor(std::string_view text);
@@ -51,6 +63,9 @@ class UserStore {
   std::map<std::string, Kind, std::less<>> tags_;
   bool tagsChanged_ = false;
   bool failing_ = false;
+  bool changedSinceFailure_ = false;
+  float retryDelay_ = 0;
+  float retryAt_ = 0;
 };
 
 template <class T>
@@ -67,11 +82,12 @@ class UserBase : public SingletonBehaviour<T> {
   }
 
   // The save step: once in a frame in which something changed.
-  void LateUpdate() override { SaveIfChanged(); }
+  void LateUpdate() override { SaveIfChanged(false); }
+  // Pausing and quitting may be the last chance: these try whatever the back-off.
   void OnApplicationPause(bool lPaused) override {
-    if (lPaused) SaveIfChanged();
+    if (lPaused) SaveIfChanged(true);
   }
-  void OnApplicationQuit() override { SaveIfChanged(); }
+  void OnApplicationQuit() override { SaveIfChanged(true); }
 
   bool GetSetting(std::string_view lKey, int32_t& lValue) {
     lValue = 0;
@@ -199,6 +215,7 @@ class UserBase : public SingletonBehaviour<T> {
   bool Mark() {
     if (!Live()) return false;
     m_Save = true;
+    m_Store.Changed();
     return true;
   }
   Kind KindOf(std::string_view lKey) const {
@@ -207,8 +224,11 @@ class UserBase : public SingletonBehaviour<T> {
   engine::Prefs& Prefs() const {
     return this->GetEngine().template Service<engine::PrefsService>().Profile();
   }
-  void SaveIfChanged() {
-    if (m_Save && Live() && m_Store.Save(Prefs())) m_Save = false;
+  void SaveIfChanged(bool lNow) {
+    if (!m_Save || !Live()) return;
+    const float now = engine::Time::RealtimeSinceStartup();
+    if (!lNow && !m_Store.SaveDue(now)) return;
+    if (m_Store.Save(Prefs(), now)) m_Save = false;
   }
   static int32_t Saturated(int64_t lValue) {
     if (lValue > INT32_MAX) return INT32_MAX;

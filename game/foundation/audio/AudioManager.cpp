@@ -45,7 +45,9 @@ engine::Ref<engine::AudioSource> AudioManager::AddChannel() {
 void AudioManager::Start() {
   m_MaxVolume = AudioHooks::GetMusicVolume();
   m_AllAudioSources.clear();
-  if (allGroups) {
+  // The groups are shared with the registered manager: a duplicate that fills them with its
+  // own channels leaves every cue with dead ones once its scene goes.
+  if (allGroups && Instance().Is(this)) {
     for (const auto& group : allGroups->m_AudioSourceGroups) {
       if (!group) continue;
       group->m_Sources.clear();

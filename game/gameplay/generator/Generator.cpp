@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/content/ClassRegistry.h"
@@ -22,6 +23,13 @@ constexpr float kStartBannerDistance = 38;
 constexpr float kChallengeDistance = 2000;  // run distance per challenge level
 constexpr float kPitstopEnergy = 50;
 constexpr int kSparePieces = 32;
+
+// A count drawn from m_countMin to m_countMax inclusive. The level check keeps both small;
+// the top is formed in 64 bits all the same.
+int DrawCount(const Pieces& group) {
+  const int64_t top = std::min<int64_t>(int64_t(group.m_countMax) + 1, INT32_MAX);
+  return engine::Random::Range(group.m_countMin, int(top));
+}
 
 GeneratorHooks& HookStore() {
   static GeneratorHooks hooks;
@@ -172,6 +180,13 @@ void Generator::Allocate() {
 
 void Generator::StartGenerator(EnvironmentController* env) {
   GeneratorHooks& hooks = Hooks();
+  // Level data that failed its checks is never built from: no run, and one error.
+  if (m_SceneDefinitions && !m_SceneDefinitions->Valid()) {
+    StopGenerator();
+    engine::Log::Error("Generator: the level data \"" + m_SceneDefinitions->ResourcePath() +
+                       "\" failed its checks; no track is built");
+    return;
+  }
   Allocate();
   StopGenerator();
   ++p_RunCount;
@@ -395,7 +410,7 @@ void Generator::GenerateRandom(Pieces& group) {
   std::vector<Piece*>& pieces = group.Shuffled();
   float total = 0;
   for (const Piece* piece : pieces) total += piece->m_weight;
-  const int count = engine::Random::Range(group.m_countMin, group.m_countMax + 1);
+  const int count = DrawCount(group);
   for (int i = 0; i < count; ++i) {
     const float r = engine::Random::Range(0.0f, total);
     float sum = 0;
@@ -412,7 +427,7 @@ void Generator::GenerateRandom(Pieces& group) {
 void Generator::GenerateShuffle(Pieces& group) {
   std::vector<Piece*>& pieces = group.Shuffled();
   if (pieces.empty()) return;
-  const int count = engine::Random::Range(group.m_countMin, group.m_countMax + 1);
+  const int count = DrawCount(group);
   int appended = 0;
   while (appended < count) {
     // Every entry moves: the partner is drawn from below, never the entry itself.

@@ -34,6 +34,8 @@ class Checker {
       Fault(name_, "m_maxPieces", std::to_string(group_.m_maxPieces) + " is below 0");
     if (group_.m_maxSections < 0)
       Fault(name_, "m_maxSections", std::to_string(group_.m_maxSections) + " is below 0");
+    AtMost(name_, "m_maxPieces", group_.m_maxPieces, LevelValidator::kMaxPieces);
+    AtMost(name_, "m_maxSections", group_.m_maxSections, LevelValidator::kMaxSections);
     for (const char* required : {"Trainyard", "Tutorial", "Transition", "Pitstop"})
       if (!FindScene(required)) Fault(name_, "m_scenes", "no scene " + Quoted(required));
     for (size_t i = 0; i < group_.m_scenes.size(); ++i) CheckScene(group_.m_scenes[i], i);
@@ -49,6 +51,41 @@ class Checker {
     std::string fault = asset + ": " + field + ": " + problem;
     if (std::find(faults_.begin(), faults_.end(), fault) == faults_.end())
       faults_.push_back(std::move(fault));
+  }
+
+  void AtMost(const std::string& asset, const std::string& field, int64_t value, int64_t most) {
+    if (value > most)
+      Fault(asset, field, std::to_string(value) + " is above " + std::to_string(most));
+  }
+
+  // The most pieces one build of the scene lays, counted so that nothing can overflow: the
+  // factors are capped just above their bounds first.
+  static int64_t MostPieces(const Scene& scene) {
+    constexpr int64_t kCap = LevelValidator::kMaxScenePieces + 1;
+    const auto most = [&](const Pieces& group) {
+      const int64_t drawn = group.m_order == Order::ordered ? int64_t(group.m_pieces.size())
+                                                            : int64_t(group.m_countMax);
+      return std::clamp<int64_t>(drawn, 0, kCap);
+    };
+    int64_t laid = 0;
+    if (scene.m_name == "Tutorial") {
+      // Every section, each group in order.
+      for (const Section& section : scene.m_sections)
+        for (const Pieces& group : section.m_piecesGroup)
+          laid = std::min(laid + int64_t(group.m_pieces.size()), kCap);
+    } else {
+      int64_t largest = 0;
+      for (const Section& section : scene.m_sections) {
+        int64_t sum = 0;
+        for (const Pieces& group : section.m_piecesGroup) sum = std::min(sum + most(group), kCap);
+        largest = std::max(largest, sum);
+      }
+      const int64_t sections =
+          std::clamp<int64_t>(scene.m_num_sections, 0, LevelValidator::kMaxSections + 1);
+      laid = sections * largest;
+    }
+    // Leading transitions, the opening piece, the fork and its two branches.
+    return laid + 2 + 1 + 1 + 4;
   }
 
   const Scene* FindScene(const std::string& name) const {
@@ -78,6 +115,12 @@ class Checker {
         CheckGroup(section.m_piecesGroup[g], where + "." + Index("m_piecesGroup", g));
     }
     CheckCandidates(scene, at);
+    AtMost(name_, at + ".m_num_sections", scene.m_num_sections, LevelValidator::kMaxSections);
+    AtMost(name_, at + ".m_startIndex", scene.m_startIndex, LevelValidator::kMaxStartIndex);
+    if (MostPieces(scene) > LevelValidator::kMaxScenePieces)
+      Fault(name_, at,
+            "one build can lay more than " + std::to_string(LevelValidator::kMaxScenePieces) +
+                " pieces");
   }
 
   void CheckGroup(const Pieces& group, const std::string& at) {
@@ -87,6 +130,8 @@ class Checker {
       Fault(name_, at + ".m_countMin",
             std::to_string(group.m_countMin) + " is above m_countMax " +
                 std::to_string(group.m_countMax));
+    AtMost(name_, at + ".m_countMin", group.m_countMin, LevelValidator::kMaxCount);
+    AtMost(name_, at + ".m_countMax", group.m_countMax, LevelValidator::kMaxCount);
     if (group.m_order != Order::ordered && group.m_pieces.empty() && group.m_countMax > 0)
       Fault(name_, at + ".m_pieces", "no piece to draw from");
     for (size_t i = 0; i < group.m_pieces.size(); ++i)
@@ -108,6 +153,7 @@ class Checker {
   }
 
   void CheckDeck(const Deck& deck, const Track& track, const std::string& at) {
+    AtMost(name_, at + ".m_pickB", deck.m_pickB, LevelValidator::kMaxCount);
     if (deck.m_pickA < 0)
       Fault(name_, at + ".m_pickA", std::to_string(deck.m_pickA) + " is below 0");
     if (deck.m_pickA > deck.m_pickB)
@@ -166,7 +212,7 @@ class Checker {
   // The scenes a fork ending this scene can offer; the second signpost needs a
   // candidate besides the first.
   void CheckCandidates(const Scene& scene, const std::string& at) {
-    const int counter = std::max(kFirstForkCounter, scene.m_startIndex + 1);
+    const int64_t counter = std::max<int64_t>(kFirstForkCounter, int64_t(scene.m_startIndex) + 1);
     int candidates = 0;
     for (const Scene& other : group_.m_scenes)
       if (&other != &scene && worlds_.IsWorldEnabled(other.m_WorldType) && other.m_startIndex > 0 &&

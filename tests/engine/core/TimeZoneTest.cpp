@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -175,23 +177,77 @@ TEST(TimeZoneTest, NextLocalMidnightFollowsDaylightChanges) {
   }
 }
 
+// A compiled zone file, version 2: an empty 32-bit part, then the changes (Unix seconds and
+// a type index) and the types (offset in seconds, daylight, abbreviation), then the rule.
+struct TzifType {
+  int32_t offset;
+  bool daylight;
+  std::string abbreviation;
+};
+std::string Tzif(const std::vector<std::pair<int64_t, uint8_t>>& changes,
+                 const std::vector<TzifType>& types, std::string_view rule) {
+  std::string out;
+  const auto put = [&](uint64_t value, int size) {
+    for (int i = size - 1; i >= 0; --i) out.push_back(char(value >> (8 * i)));
+  };
+  const auto header = [&](uint64_t times, uint64_t typeCount, uint64_t chars) {
+    out += "TZif2";
+    out.append(15, '\0');
+    for (uint64_t count : {uint64_t(0), uint64_t(0), uint64_t(0), times, typeCount, chars})
+      put(count, 4);
+  };
+  header(0, 1, 1);
+  out.append(7, '\0');  // one type and one character
+  std::string names;
+  header(changes.size(), types.size(), 0);  // the character count is patched below
+  const size_t charsAt = out.size() - 4;
+  for (const auto& change : changes) put(uint64_t(change.first), 8);
+  for (const auto& change : changes) put(change.second, 1);
+  for (const TzifType& type : types) {
+    put(uint32_t(type.offset), 4);
+    put(type.daylight, 1);
+    put(names.size(), 1);
+    names += type.abbreviation;
+    names.push_back('\0');
+  }
+  for (int i = 0; i < 4; ++i) out[charsAt + size_t(i)] = char(names.size() >> (8 * (3 - i)));
+  out += names;
+  out.append("\n").append(rule).append("\n");
+  return out;
+}
+
+// A Berlin-like zone: local mean time until 1893, then CET; daylight time in 1980 and from
+// 1996, the rule taking over after its last change.
+std::string BerlinLike() {
+  return Tzif({{-2422051200, 1}, {323830800, 2}, {338950800, 1}, {828234000, 2}, {846378000, 1}},
+              {{3208, false, "LMT"}, {3600, false, "CET"}, {7200, true, "CEST"}}, kCentralEurope);
+}
+
 TEST(TimeZoneTest, ReadsTheRuleAtTheEndOfAZoneFile) {
   using namespace std::string_literals;
-  const std::string body = "TZif2\0\0\0binary\ndata\xff\n"s;
-  const auto zone = TimeZone::FromTzif(body + kCentralEurope + "\n", "Europe/Somewhere");
+  const std::string body = Tzif({}, {{0, false, "UTC"}}, "");
+  const auto zone =
+      TimeZone::FromTzif(Tzif({}, {{3600, false, "CET"}}, kCentralEurope), "Europe/Somewhere");
   ASSERT_TRUE(zone.has_value());
   EXPECT_EQ(zone->Name(), "Europe/Somewhere");
   EXPECT_EQ(zone->UtcOffset(At(2024, 7, 1)), Span::FromHours(2));
+  EXPECT_EQ(zone->UtcOffset(At(1900, 7, 1)), Span::FromHours(2));  // no table: the rule
 
   EXPECT_FALSE(TimeZone::FromTzif("TZif\0\0\0\nCET-1\n"s).has_value());  // version 1: no rule
-  EXPECT_FALSE(TimeZone::FromTzif(body + kCentralEurope).has_value());   // no final newline
-  EXPECT_FALSE(TimeZone::FromTzif(body + "\n").has_value());             // empty rule
+  const std::string whole = Tzif({}, {{0, false, "UTC"}}, kCentralEurope);
+  EXPECT_FALSE(TimeZone::FromTzif(whole.substr(0, whole.size() - 1)).has_value());  // no newline
+  EXPECT_FALSE(TimeZone::FromTzif(body).has_value());  // no rule and no change to keep
+  EXPECT_FALSE(TimeZone::FromTzif("TZif2\0\0\0binary\ndata\xff\n"s + kCentralEurope + "\n"));
+  EXPECT_FALSE(TimeZone::FromTzif(BerlinLike().substr(0, 100) + "\n" + kCentralEurope + "\n"));
+  EXPECT_FALSE(TimeZone::FromTzif(Tzif({{0, 5}}, {{0, false, "UTC"}}, "UTC0")));  // no type 5
+  EXPECT_FALSE(TimeZone::FromTzif(Tzif({{10, 0}, {5, 0}}, {{0, false, "UTC"}}, "UTC0")));
   EXPECT_FALSE(TimeZone::FromTzif("").has_value());
 
   const auto dir =
       std::filesystem::temp_directory_path() / ("zone-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Test");
-  std::ofstream(dir / "Test" / "Zone", std::ios::binary) << body << kUsEastern << "\n";
+  std::ofstream(dir / "Test" / "Zone", std::ios::binary)
+      << Tzif({}, {{-5 * 3600, false, "EST"}}, kUsEastern);
   const auto named = TimeZone::FromZoneName("Test/Zone", dir.string());
   ASSERT_TRUE(named.has_value());
   EXPECT_EQ(named->Name(), "Test/Zone");
@@ -200,6 +256,53 @@ TEST(TimeZoneTest, ReadsTheRuleAtTheEndOfAZoneFile) {
   EXPECT_FALSE(TimeZone::FromZoneName("../Test/Zone", (dir / "Test").string()).has_value());
   EXPECT_FALSE(TimeZone::FromZoneName((dir / "Test" / "Zone").string()).has_value());
   std::filesystem::remove_all(dir);
+}
+
+// Past instants follow the changes the file lists, not today's rule.
+TEST(TimeZoneTest, PastInstantsUseTheFilesTable) {
+  const auto zone = TimeZone::FromTzif(BerlinLike(), "Test/Berlin");
+  ASSERT_TRUE(zone.has_value());
+  struct Case {
+    int64_t utc;
+    double hours;
+    bool daylight;
+    const char* abbreviation;
+    bool once = true;  // the local time happens once, so it reads back as the instant
+  };
+  const Case cases[] = {
+      {At(1850, 1, 1), 3208.0 / 3600, false, "LMT"},  // before the first change
+      {At(1975, 7, 1), 1, false, "CET"},  // no daylight time that summer, whatever the rule says
+      {At(1980, 4, 6, 0, 59), 1, false, "CET"},
+      {At(1980, 4, 6, 1, 0), 2, true, "CEST"},
+      {At(1980, 9, 28, 0, 59), 2, true, "CEST"},
+      {At(1980, 9, 28, 1, 0), 1, false, "CET", false},
+      {At(1996, 10, 27, 1, 0), 1, false, "CET", false},  // the last change: the rule from here
+      {At(2024, 7, 1), 2, true, "CEST"},
+      {At(2024, 12, 1), 1, false, "CET"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FormatDateTime(c.utc, "yyyy-MM-dd HH:mm"));
+    EXPECT_EQ(zone->UtcOffset(c.utc), Span(int64_t(c.hours * 3600) * kTicksPerSecond));
+    EXPECT_EQ(zone->IsDaylight(c.utc), c.daylight);
+    EXPECT_EQ(zone->Abbreviation(c.utc), c.abbreviation);
+    if (c.once) {
+      EXPECT_EQ(zone->LocalToUtc(zone->UtcToLocal(c.utc)), c.utc);
+    }
+  }
+  // The table's own gap and overlap read as the rules' do.
+  EXPECT_EQ(zone->LocalToUtc(At(1980, 4, 6, 2, 30)), At(1980, 4, 6, 1, 30));
+  EXPECT_EQ(zone->LocalToUtc(At(1980, 9, 28, 2, 30)), At(1980, 9, 28, 0, 30));
+  EXPECT_DOUBLE_EQ(
+      Span(zone->NextLocalMidnightUtc(At(1980, 4, 5, 12)) - zone->LocalToUtc(At(1980, 4, 5)))
+          .TotalHours(),
+      24);
+
+  // The system's own file, where there is one.
+  if (const auto berlin = TimeZone::FromZoneName("Europe/Berlin")) {
+    EXPECT_EQ(berlin->UtcOffset(At(1975, 7, 1)), Span::FromHours(1));
+    EXPECT_EQ(berlin->UtcOffset(At(1945, 7, 1)), Span::FromHours(3));  // the 1945 double hour
+    EXPECT_EQ(berlin->UtcOffset(At(2024, 7, 1)), Span::FromHours(2));
+  }
 }
 
 TEST(TimeZoneTest, FromEnvironmentReadsTz) {
@@ -212,8 +315,27 @@ TEST(TimeZoneTest, FromEnvironmentReadsTz) {
   EXPECT_EQ(TimeZone::FromEnvironment().UtcOffset(At(2024, 7, 1)), Span::FromHours(-5));
   ::setenv("TZ", "Nowhere/Atlantis", 1);
   EXPECT_EQ(TimeZone::FromEnvironment().Name(), "UTC");
-  ::unsetenv("TZ");
+  ::setenv("TZ", "", 1);
   EXPECT_EQ(TimeZone::FromEnvironment().Name(), "UTC");
+
+  // Without TZ the system's zone file holds, named after the zone its link names.
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("zone-local-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "zoneinfo" / "Test");
+  std::ofstream(dir / "zoneinfo" / "Test" / "Berlin", std::ios::binary) << BerlinLike();
+  std::filesystem::create_symlink(dir / "zoneinfo" / "Test" / "Berlin", dir / "localtime");
+  ::unsetenv("TZ");
+  const TimeZone local = TimeZone::FromEnvironment(dir / "localtime");
+  EXPECT_EQ(local.Name(), "Test/Berlin");
+  EXPECT_EQ(local.UtcOffset(At(1975, 7, 1)), Span::FromHours(1));
+  EXPECT_EQ(local.UtcOffset(At(2024, 7, 1)), Span::FromHours(2));
+  EXPECT_EQ(TimeZone::FromEnvironment(dir / "missing").Name(), "UTC");
+  std::ofstream(dir / "broken", std::ios::binary) << "not a zone file\n";
+  EXPECT_EQ(TimeZone::FromEnvironment(dir / "broken").Name(), "UTC");
+  ::setenv("TZ", "", 1);
+  EXPECT_EQ(TimeZone::FromEnvironment(dir / "localtime").Name(), "UTC");
+  std::filesystem::remove_all(dir);
+  ::unsetenv("TZ");
 
   if (saved) ::setenv("TZ", previous.c_str(), 1);
 }

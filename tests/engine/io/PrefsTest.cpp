@@ -1,7 +1,11 @@
 #include "engine/io/Prefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,7 +263,6 @@ TEST_F(PrefsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
       {"number in the string section", R"({"format": 1, "string": {"a": 1}})"},
       {"key with two types", R"({"format": 1, "int": {"a": 1}, "string": {"a": "b"}})"},
       {"unknown member", R"({"format": 1, "bool": {}})"},
-      {"directory", ""},
   };
   for (const auto& [name, contents] : cases) {
     SCOPED_TRACE(name);
@@ -267,11 +270,7 @@ TEST_F(PrefsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
     fs::remove_all(DevicePath(), error);
     fs::remove_all(DevicePath().native() + ".corrupt", error);
     lines_.clear();
-    if (std::string_view(name) == "directory") {
-      fs::create_directories(DevicePath() / "inside");
-    } else {
-      Plant(DevicePath(), contents);
-    }
+    Plant(DevicePath(), contents);
 
     Prefs prefs(DevicePath());
     EXPECT_FALSE(prefs.HasKey("a"));
@@ -281,11 +280,7 @@ TEST_F(PrefsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find(DevicePath().native()), std::string::npos) << Errors()[0];
     EXPECT_NE(Errors()[0].find(aside.native()), std::string::npos) << Errors()[0];
-    if (std::string_view(name) == "directory") {
-      EXPECT_TRUE(DirectoryExists(aside / "inside"));
-    } else {
-      EXPECT_EQ(ReadText(aside), contents);
-    }
+    EXPECT_EQ(ReadText(aside), contents);
     EXPECT_FALSE(fs::exists(DevicePath()));
 
     prefs.SetInt("a", 1);
@@ -306,13 +301,138 @@ TEST_F(PrefsTest, EarlierCorruptFilesAreKept) {
   EXPECT_NE(Errors()[0].find(".corrupt.2"), std::string::npos) << Errors()[0];
 }
 
-TEST_F(PrefsTest, MissingFileAndLeftoverTemporaryAreQuiet) {
+// A young temporary file may be another process's save in flight; an old one is a leftover.
+TEST_F(PrefsTest, MissingFileIsQuietAndOnlyStaleTemporariesAreRemoved) {
   EXPECT_FALSE(Service().Profile().HasKey("x"));
-  Plant(root_ / ".device.prefs.json.tmp-0123456789ab", R"({"format": 1, "int": {"half)");
+  const fs::path stale = root_ / ".device.prefs.json.tmp-0123456789ab";
+  const fs::path fresh = root_ / ".device.prefs.json.tmp-ba9876543210";
+  const fs::path elder = root_ / ".device.prefs.json.tmp-aaaaaaaaaaaa";
+  Plant(stale, R"({"format": 1, "int": {"half)");
+  Plant(fresh, R"({"format": 1, "int": {"in flight)");
+  Plant(elder, "");
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(stale, now - std::chrono::seconds(61));
+  fs::last_write_time(fresh, now - std::chrono::seconds(30));
+  fs::last_write_time(elder, now - std::chrono::hours(24 * 400));
   Plant(DevicePath(), R"({"format": 1, "int": {"x": 3}})");
   EXPECT_EQ(Service().Device().GetInt("x"), 3);
-  EXPECT_FALSE(fs::exists(root_ / ".device.prefs.json.tmp-0123456789ab"));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(elder));
+  EXPECT_TRUE(fs::exists(fresh));
   EXPECT_TRUE(lines_.empty());
+}
+
+// Root reads every file whatever its permissions; to meet a real permission denial the test
+// thread gives up the capabilities that override file permissions for a while.
+class WithoutFileOverride {
+ public:
+  WithoutFileOverride() {
+    if (geteuid() != 0) return;
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    header_.pid = 0;
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  WithoutFileOverride(const WithoutFileOverride&) = delete;
+  WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+  ~WithoutFileOverride() {
+    if (dropped_) syscall(SYS_capset, &header_, saved_);
+  }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool dropped_ = false;
+};
+
+// Such a store is not lost: the game runs on an empty store in memory and never saves over
+// the file, also when the engine goes.
+TEST_F(PrefsTest, AStoreThatCannotBeOpenedIsLeftAsItIs) {
+  const std::string saved = R"({"format": 1, "int": {"Coins": 250}})";
+  const char* cases[] = {"no permission", "directory", "link loop"};
+  for (const char* name : cases) {
+    SCOPED_TRACE(name);
+    const std::string_view kind = name;
+    Restart();
+    std::error_code error;
+    fs::remove_all(DevicePath(), error);
+    if (kind == "no permission") {
+      Plant(DevicePath(), saved);
+      fs::permissions(DevicePath(), fs::perms::none);
+    } else if (kind == "directory") {
+      fs::create_directories(DevicePath() / "inside");
+    } else {
+      fs::create_symlink(DevicePath(), DevicePath());
+    }
+    lines_.clear();
+    {
+      WithoutFileOverride noOverride;
+      if (kind == "no permission") {
+        const int fd = open(DevicePath().c_str(), O_RDONLY);
+        if (fd >= 0) {
+          close(fd);
+          ADD_FAILURE() << "a permission denial cannot be made here";
+          continue;
+        }
+      }
+      Prefs& prefs = Service().Device();
+      EXPECT_FALSE(prefs.HasKey("Coins"));
+      ASSERT_EQ(Errors().size(), 1u);
+      EXPECT_NE(Errors()[0].find("'" + DevicePath().native() + "' cannot be opened"),
+                std::string::npos)
+          << Errors()[0];
+      prefs.SetInt("Coins", 1);
+      EXPECT_EQ(prefs.GetInt("Coins"), 1);
+      EXPECT_FALSE(prefs.Save());
+      EXPECT_FALSE(prefs.Save());
+      EXPECT_EQ(Errors().size(), 2u);
+      engine_.reset();
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(DevicePath().native() + ".corrupt")));
+    if (kind == "no permission") {
+      fs::permissions(DevicePath(), fs::perms::owner_read);
+      EXPECT_EQ(ReadText(DevicePath()), saved);
+    } else if (kind == "directory") {
+      EXPECT_TRUE(DirectoryExists(DevicePath() / "inside"));
+    } else {
+      EXPECT_TRUE(fs::is_symlink(DevicePath()));
+    }
+    for (const auto& entry : fs::directory_iterator(root_))
+      EXPECT_EQ(entry.path().filename(), "device.prefs.json") << "left behind";
+  }
+}
+
+// The profile holds purchases and identifiers.
+TEST_F(PrefsTest, OnlyThePlayerCanReadTheStoresWhateverTheUmask) {
+  const mode_t old = umask(0022);
+  engine_.reset();
+  engine_.emplace();
+  const fs::path data = root_ / "share" / "pelk";
+  Service().SetDataDirectory(data);
+  Service().Profile().SetInt("Coins", 1);
+  Service().Device().SetInt("HasLoadedBefore", 1);
+  EXPECT_TRUE(Service().SaveAll());
+  // A store written before, under wider rights, is narrowed with its next save.
+  const fs::path older = root_ / "older.prefs.json";
+  Plant(older, R"({"format": 1})");
+  fs::permissions(older, fs::perms(0644));
+  Prefs olderPrefs(older);
+  olderPrefs.SetInt("a", 1);
+  EXPECT_TRUE(olderPrefs.Save());
+  umask(old);
+
+  const auto mode = [](const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  };
+  EXPECT_EQ(mode(root_ / "share"), 0700u);
+  EXPECT_EQ(mode(data), 0700u);
+  EXPECT_EQ(mode(data / PrefsService::kProfileFile), 0600u);
+  EXPECT_EQ(mode(data / PrefsService::kDeviceFile), 0600u);
+  EXPECT_EQ(mode(older), 0600u);
 }
 
 TEST_F(PrefsTest, DataDirectoryIsMadeAndFixedOnceAStoreIsOpen) {
@@ -374,8 +494,12 @@ TEST_F(PrefsTest, AKilledSaveLeavesOneCompleteContent) {
     ASSERT_TRUE(tag == 0 || tag == 1) << tag;
     EXPECT_TRUE(prefs.GetString("payload") == texts[tag]);
     EXPECT_TRUE(Errors().empty());
-    for (const auto& entry : fs::directory_iterator(root_))
-      EXPECT_EQ(entry.path().filename(), "device.prefs.json") << "left behind";
+    // A killed save may leave its temporary file; it is young, so it stays until it is stale.
+    for (const auto& entry : fs::directory_iterator(root_)) {
+      const std::string file = entry.path().filename().native();
+      EXPECT_TRUE(file == "device.prefs.json" || file.starts_with(".device.prefs.json.tmp-"))
+          << file << " left behind";
+    }
   }
 }
 

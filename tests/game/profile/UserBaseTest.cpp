@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -62,6 +63,9 @@ class ProfileTest : public ::testing::Test {
     return engine->CreateObject("Profile").AddComponent<TestUser>();
   }
   TestUser& Boot() { return Boot(dir); }
+  void Steps(int frames) {
+    for (int i = 0; i < frames; ++i) engine->Step();
+  }
 
   int CountLines(LogType type, std::string_view fragment) const {
     int n = 0;
@@ -273,11 +277,56 @@ TEST_F(ProfileTest, AnUnwritableDirectoryKeepsTheProfileInMemoryAndRetries) {
   EXPECT_TRUE(user.GetSetting("gold", gold));
   EXPECT_EQ(gold, 250);
 
+  // Frames without a change do not try again before the back-off has passed.
+  const fs::path file = blocker / "data" / engine::PrefsService::kProfileFile;
   fs::remove(blocker);
-  engine->Step();
+  Steps(int(UserStore::FIRST_RETRY_DELAY * 60) - 10);
+  EXPECT_TRUE(user.Changed());
+  EXPECT_FALSE(fs::exists(file));
+  Steps(20);
   EXPECT_FALSE(user.Changed());
   EXPECT_EQ(CountLines(LogType::Info, "[UserBase] The profile is saved again"), 1);
-  EXPECT_TRUE(fs::exists(blocker / "data" / engine::PrefsService::kProfileFile));
+  EXPECT_TRUE(fs::exists(file));
+
+  // A change is tried at once.
+  fs::remove_all(blocker);
+  ASSERT_TRUE(engine::WriteText(blocker, "blocked again"));
+  user.SetSetting("gold", 260);
+  engine->Step();
+  EXPECT_TRUE(user.Changed());
+  EXPECT_EQ(CountLines(LogType::Error, "[UserBase]"), 2);
+  fs::remove(blocker);
+  engine->Step();
+  EXPECT_TRUE(user.Changed());
+  user.SetSetting("gold", 270);
+  engine->Step();
+  EXPECT_FALSE(user.Changed());
+  EXPECT_EQ(CountLines(LogType::Info, "[UserBase] The profile is saved again"), 2);
+}
+
+// The type list is written with every save of a store that holds anything, so a store whose
+// list is gone has lost it and says so, naming the store; one without flags or 64-bit
+// integers reloads quietly.
+TEST_F(ProfileTest, AMissingTypeListIsReported) {
+  TestUser& plain = Boot();
+  plain.SetSetting("gold", 5);
+  engine->Step();
+  Boot();
+  EXPECT_EQ(CountLines(LogType::Error, ""), 0);
+
+  ASSERT_TRUE(engine::WriteText(
+      File(), R"({"format": 1, "int": {"on": 1}, "string": {"big": "1099511627776"}})"));
+  TestUser& user = Boot();
+  EXPECT_EQ(CountLines(LogType::Error,
+                       "[UserBase] The profile '" + File().native() + "' has no type list"),
+            1);
+  int32_t on = 0;
+  EXPECT_TRUE(user.GetSetting("on", on));
+  EXPECT_EQ(on, 1);
+  user.SetSetting("on", true);
+  engine->Step();
+  Boot();
+  EXPECT_EQ(CountLines(LogType::Error, ""), 0);
 }
 
 TEST_F(ProfileTest, ACrashBeforeTheRenameLosesNothing) {
@@ -287,6 +336,7 @@ TEST_F(ProfileTest, ACrashBeforeTheRenameLosesNothing) {
   // What a save cut short between its temporary write and its rename leaves behind.
   const fs::path leftover = dir / ".profile.prefs.json.tmp-4711";
   ASSERT_TRUE(engine::WriteText(leftover, "{\"format\": 1, \"int\": {\"lo"));
+  fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::minutes(2));
 
   TestUser& user = Boot();
   int64_t value = 0;

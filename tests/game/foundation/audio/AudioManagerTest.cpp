@@ -98,6 +98,31 @@ TEST_F(AudioTest, TheShippedTableLoadsEveryClipAndEveryLevelHasItsTrack) {
   EXPECT_TRUE(m.m_MusicSourceOne->Loop());
 }
 
+// A second manager (one in a later scene) is refused by the singleton rule and leaves the
+// shared groups alone: once its scene goes, the kept manager's cues still play.
+TEST_F(AudioTest, ADuplicateLeavesTheSharedChannelsAlone) {
+  AudioSourceGroup& g = Group(2, false);
+  AudioCue& cue = Cue(g, {File(Clip("coin", 1))});
+  AudioManager& kept = Start();
+  const std::vector<Ref<engine::AudioSource>> channels = g.m_Sources;
+  ASSERT_EQ(channels.size(), 2u);
+
+  engine::SceneObject& other = engine.CreateObject("Audio again", nullptr, false);
+  AudioManager& duplicate = other.AddComponent<AudioManager>();
+  duplicate.allGroups = &groupList;
+  duplicate.allCues.push_back(&cue);
+  other.SetActive(true);
+  engine.Step();
+  EXPECT_EQ(CountLines(LogType::Warning, "[Singleton]"), 1);
+  EXPECT_TRUE(AudioManager::Instance().Is(&kept));
+  EXPECT_EQ(g.m_Sources, channels);
+
+  engine.Destroy(other);
+  engine.Step();
+  EXPECT_FLOAT_EQ(cue.Play(false, false), 1);
+  EXPECT_TRUE(g.m_Sources[0]->IsPlaying());
+}
+
 TEST_F(AudioTest, AnIncompleteTableIsRefused) {
   AudioCueTable table;
   AudioSourceGroup& g = Group(1, false);

@@ -3,6 +3,7 @@
 // the scene force console entries.
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -256,6 +257,54 @@ TEST(GeneratorTest, SceneForceOffersTheForcedWorldOnBothSignposts) {
   EXPECT_EQ(Name(generator->CurrentScene()), "Mine");
   EXPECT_EQ(Name(generator->NextScene0()), "Mine");
   EXPECT_EQ(Name(generator->NextScene1()), "Mine");
+}
+
+// Level data the check refused is never built from, whatever the broken field would have
+// done (overflow, exhaust memory, stall): the run does not start and one error says why.
+TEST(GeneratorTest, ARefusedLevelIsNeverBuilt) {
+  using Breaker = void (*)(SceneGroup&, Scene&);
+  const std::pair<const char*, Breaker> cases[] = {
+      {"pool at the int maximum", [](SceneGroup& g, Scene&) { g.m_maxPieces = INT32_MAX; }},
+      {"pool of ten million", [](SceneGroup& g, Scene&) { g.m_maxPieces = 10'000'000; }},
+      {"smallest count at the int maximum",
+       [](SceneGroup&, Scene& yard) {
+         for (Section& section : yard.m_sections)
+           for (Pieces& group : section.m_piecesGroup)
+             group.m_countMin = group.m_countMax = INT32_MAX;
+       }},
+      {"largest count at the int maximum",
+       [](SceneGroup&, Scene& yard) {
+         for (Section& section : yard.m_sections)
+           for (Pieces& group : section.m_piecesGroup) group.m_countMax = INT32_MAX;
+       }},
+      {"a million sections", [](SceneGroup&, Scene& yard) { yard.m_num_sections = 1'000'000; }},
+      {"start index at the int maximum",
+       [](SceneGroup&, Scene& yard) { yard.m_startIndex = INT32_MAX; }},
+  };
+  for (const auto& [name, breakLevel] : cases) {
+    SCOPED_TRACE(name);
+    GeneratorRun run(7);
+    std::vector<std::string> errors;
+    run.engine.Logs().Subscribe([&](const engine::LogLine& l) {
+      if (l.type == LogType::Error && l.text.starts_with("Generator")) errors.push_back(l.text);
+    });
+    SceneGroup& levels = *run.generator->m_SceneDefinitions;
+    Scene* yard = run.generator->GetSceneDef("Trainyard");
+    ASSERT_TRUE(yard);
+    breakLevel(levels, *yard);
+    levels.OnLoaded();
+    ASSERT_FALSE(levels.Valid());
+
+    run.generator->StartGenerator(nullptr);
+    for (int i = 0; i < 5; ++i) run.Frame(1.0 / 60, 55);
+    EXPECT_FALSE(run.generator->GeneratorActive());
+    EXPECT_EQ(run.generator->PiecesMade(), 0);
+    EXPECT_EQ(run.generator->SceneFirst(), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "Generator: the level data \"Levels/SceneGroup\" failed its checks; no track is "
+              "built");
+  }
 }
 
 }  // namespace

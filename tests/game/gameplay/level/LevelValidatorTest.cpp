@@ -4,6 +4,10 @@
 #include "game/gameplay/level/LevelValidator.h"
 
 #include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/content/JsonContent.h"
 #include "engine/content/Resources.h"
@@ -187,6 +191,79 @@ TEST_F(LevelValidatorTest, BrokenLevelsGiveOneClearErrorEach) {
     ASSERT_TRUE(group) << c.error;
     EXPECT_EQ(CountLines(LogType::Error), c.count) << c.error << "\n" << Errors();
     EXPECT_EQ(CountLines(LogType::Error, c.error), c.count) << c.error << "\n" << Errors();
+  }
+}
+
+// Every count and index has an upper bound, checked without overflow, so that one changed
+// field can neither exhaust memory nor stall the game.
+TEST_F(LevelValidatorTest, CountsAndIndexesAboveTheirBoundsAreRefused) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> changes;
+    std::pair<std::string, std::string> edit;  // replaces the first match in the text
+    std::vector<std::string> errors;
+  };
+  const std::string shuffleOf = R"({"m_order": "shuffle", "m_pieces": [
+      {"m_name": "Levels/Tracks/straight", "m_weight": 1}], )";
+  const Case cases[] = {
+      {"pool at the int maximum",
+       {{"MAXPIECES", "2147483647"}},
+       {},
+       {"Levels/test: m_maxPieces: 2147483647 is above 4096"}},
+      {"pool of ten million", {{"MAXPIECES", "10000000"}}, {}, {"m_maxPieces: 10000000 is above"}},
+      {"valid-section list",
+       {},
+       {"\"m_maxSections\": 4", "\"m_maxSections\": 1000000"},
+       {"Levels/test: m_maxSections: 1000000 is above 100"}},
+      {"smallest count at the int maximum",
+       {{"GROUP", shuffleOf + R"("m_countMin": 2147483647, "m_countMax": 2147483647})"}},
+       {},
+       {"m_piecesGroup[0].m_countMin: 2147483647 is above 1000",
+        "m_piecesGroup[0].m_countMax: 2147483647 is above 1000",
+        "Levels/test: m_scenes[0]: one build can lay more than 4096 pieces"}},
+      {"largest count at the int maximum",
+       {{"GROUP", shuffleOf + R"("m_countMin": 1, "m_countMax": 2147483647})"}},
+       {},
+       {"m_scenes[0].m_sections[0].m_piecesGroup[0].m_countMax: 2147483647 is above 1000",
+        "m_scenes[0]: one build can lay more than 4096 pieces"}},
+      {"a million sections",
+       {},
+       {"\"m_num_sections\": 1,", "\"m_num_sections\": 1000000,"},
+       {"Levels/test: m_scenes[0].m_num_sections: 1000000 is above 100"}},
+      {"sections and counts within bounds that multiply past the scene's",
+       {{"GROUP", shuffleOf + R"("m_countMin": 1, "m_countMax": 1000})"}},
+       {"\"m_num_sections\": 1,", "\"m_num_sections\": 100,"},
+       {"m_scenes[0]: one build can lay more than 4096 pieces"}},
+      // The fork counter past it is formed in 64 bits. Mine is offered by no other fork.
+      {"start index at the int maximum",
+       {{"MINESTART", "2147483647"}},
+       {},
+       {"m_scenes[2].m_startIndex: 2147483647 is above 1000",
+        "m_scenes[0]: its fork has 1 candidate scenes", "m_scenes[1]: its fork has 1 candidate"}},
+      {"deck picks",
+       {{"DECK", R"({"m_pickA": 1, "m_pickB": 2147483647})"}},
+       {},
+       {"m_tracks.m_pickB: 2147483647 is above 1000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    std::string text = LevelText(c.changes);
+    if (!c.edit.first.empty()) {
+      const size_t at = text.find(c.edit.first);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, c.edit.first.size(), c.edit.second);
+    }
+    std::unique_ptr<engine::Asset> asset =
+        engine::content::ParseDataAsset(text, "Levels/test.json");
+    auto* group = dynamic_cast<SceneGroup*>(asset.get());
+    ASSERT_TRUE(group);
+    group->SetResourcePath("Levels/test");
+    group->OnLoaded();
+    EXPECT_FALSE(group->Valid());
+    EXPECT_EQ(CountLines(LogType::Error), int(c.errors.size())) << Errors();
+    for (const std::string& error : c.errors)
+      EXPECT_EQ(CountLines(LogType::Error, error), 1) << error << "\n" << Errors();
   }
 }
 

@@ -11,12 +11,12 @@
 namespace {
 
 using namespace store_test;
-using engine::LogType;
 using DuskNetClient::Store::Cache::GetStoreDataVersion;
 using DuskNetClient::Store::Cache::GetStoreDataVersionResponse;
 using DuskNetClient::Store::Core::GetStoreFronts;
 using DuskNetClient::Store::Core::GetStoreFrontsResponse;
 using DuskNetClient::Store::Core::StoreFront;
+using engine::LogType;
 using Answer = FakeNetter::Answer;
 
 constexpr std::string_view kDataKey = StoreDataCacheManager::CACHED_STORE_DATA_KEY;
@@ -32,7 +32,8 @@ class StoreDataCacheManagerTest : public BootedTest {
     if (fronts)
       WriteFile(PreCache() / "Premium_PreCached_StoreFronts.json",
                 Fixture("store/PreCached_StoreFronts.json"));
-    if (version) WriteFile(PreCache() / "Premium_PreCached_StoreVersion.json", VersionText(revision, 1));
+    if (version)
+      WriteFile(PreCache() / "Premium_PreCached_StoreVersion.json", VersionText(revision, 1));
     if (capFile) WriteFile(PreCache() / "PreCached_StoreVersion.json", VersionText(0, cap));
   }
 
@@ -69,29 +70,30 @@ class StoreDataCacheManagerTest : public BootedTest {
 
 TEST_F(StoreDataCacheManagerTest, OfflineFirstStartInstallsTheRealShippedCatalogue) {
   Boot();
-  auto version = engine::Resources::Load<engine::TextAsset>(
-      "PreCache/Default/Premium_PreCached_StoreVersion");
-  auto catalogue = engine::Resources::Load<engine::TextAsset>(
-      "PreCache/Default/Premium_PreCached_StoreFronts");
+  auto version =
+      engine::Resources::Load<engine::TextAsset>("PreCache/Default/Premium_PreCached_StoreVersion");
+  auto catalogue =
+      engine::Resources::Load<engine::TextAsset>("PreCache/Default/Premium_PreCached_StoreFronts");
   ASSERT_TRUE(version && catalogue);
   const int revision = static_cast<int>(
       *WireJson::Parse(version->Text()).Get<JsonMap>()->Find("RevisionNumber")->Get<int64_t>());
 
   // What the run controller will do at start.
   EXPECT_FALSE(StoreFrontManager::StoreFrontsReady());
-  StoreDataCacheManager::GetCachedStoreData(nullptr, [](auto response) {
-    StoreFrontManager::SetStoreFrontData(response);
-  });
+  StoreDataCacheManager::GetCachedStoreData(
+      nullptr, [](auto response) { StoreFrontManager::SetStoreFrontData(response); });
 
   EXPECT_EQ(Device().GetString(kDataKey), catalogue->Text());
   EXPECT_EQ(Device().GetInt(kVersionKey, -1), revision);
   EXPECT_TRUE(StoreFrontManager::StoreFrontsReady());
-  EXPECT_EQ(CountLines(LogType::Info, "[StoreDataCacheManager] Using locally cached content at "
-                                      "version " + std::to_string(revision)),
+  EXPECT_EQ(CountLines(LogType::Info,
+                       "[StoreDataCacheManager] Using locally cached content at "
+                       "version " +
+                           std::to_string(revision)),
             1);
-  for (std::string name : {"Characters", "Gold", "Powerups", "Specials", "Utilities", "Worlds",
-                           "Trolley Bodies", "Trolley Wheels", "Trolley Rears",
-                           "Trolley Accessories"}) {
+  for (std::string name :
+       {"Characters", "Gold", "Powerups", "Specials", "Utilities", "Worlds", "Trolley Bodies",
+        "Trolley Wheels", "Trolley Rears", "Trolley Accessories"}) {
     auto front = StoreFrontManager::GetStoreFront(name);
     ASSERT_TRUE(front) << name;
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -116,6 +118,7 @@ TEST_F(StoreDataCacheManagerTest, RestartsReplaceTheCopyOnlyWithAHigherShippedRe
     auto answer = Offline();
     EXPECT_EQ(FirstFrontName(answer), c.replaced ? "Upgrades" : "Online") << c.name;
     EXPECT_EQ(Device().GetInt(kVersionKey), c.replaced ? c.shipped : 5) << c.name;
+    engine.reset();
     fs::remove_all(DataDir());
   }
 }
@@ -133,6 +136,7 @@ TEST_F(StoreDataCacheManagerTest, AnUnreadableCopyComesBackAsTheShippedOne) {
     EXPECT_EQ(FirstFrontName(answer), "Upgrades") << text;
     EXPECT_EQ(Device().GetInt(kVersionKey), 2) << text;
     EXPECT_EQ(Device().GetString(kDataKey), Fixture("store/PreCached_StoreFronts.json")) << text;
+    engine.reset();
     fs::remove_all(DataDir());
   }
 }
@@ -266,6 +270,7 @@ TEST_F(StoreDataCacheManagerTest, EveryOtherOutcomeGivesTheLocalCopyOnce) {
     EXPECT_EQ(FirstFrontName(flow.answers[0]), "Upgrades") << c.name;
     EXPECT_EQ(netter->Count<GetStoreFronts>(), c.fetches) << c.name;
     EXPECT_EQ(Device().GetInt(kVersionKey), 2) << c.name;
+    engine.reset();
     fs::remove_all(DataDir());
   }
 }

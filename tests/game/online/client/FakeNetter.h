@@ -86,7 +86,8 @@ class FakeNetter : public DuskNetter {
           request->dusknetError->message = script.message;
           break;
       }
-      if (request->dusknetRequestCompleteCallback) request->dusknetRequestCompleteCallback(*request);
+      if (request->dusknetRequestCompleteCallback)
+        request->dusknetRequestCompleteCallback(*request);
     }
   }
 

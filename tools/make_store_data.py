@@ -5,8 +5,9 @@ ladder at the resources root.
 
     tools/make_store_data.py [--out content/Resources]
 
-Members are written in the order the game's own writer uses, so the shipped
-catalogue is the cached form the game stores. Raise REVISION with every change
+Members are written in the order the game's own writer uses, and real numbers
+(Value, DiscountValue) with a fraction as it writes them, so the shipped
+catalogue is the cached form the game stores; integers carry no ".". Raise REVISION with every change
 to the catalogue, or installed copies stay old.
 """
 
@@ -47,6 +48,9 @@ def achievement(name):
 def reward(kind, sprite, name_key, description_key, **own):
     out = {"$classname": ITEMS + kind, "SpriteID": sprite, "NameKey": name_key,
            "DescriptionKey": description_key}
+    # Value is a real number in the model, and the game writes it with a fraction.
+    if "Value" in own:
+        own["Value"] = float(own["Value"])
     out.update(own)
     return out
 
@@ -55,7 +59,7 @@ def item(item_id, name, costs, rewards, enabled=True, consumable=False, meta_tag
     return {"ItemId": item_id, "Name": name, "ItemEnabled": enabled,
             "Consumable": consumable, "Costs": costs, "CostsAlt": None,
             "Rewards": rewards, "MetaTag": meta_tag, "IsDiscounted": False,
-            "DiscountValue": 0}
+            "DiscountValue": 0.0}
 
 
 def front(front_id, name, items):

@@ -291,6 +291,11 @@ void StoreFrontManager::PurchaseItem(const StoreItem& lStoreItem,
     if (spent) OnItemPurchased(lStoreItem);
     answer(spent);
   } else if (dynamic_cast<const InAppPurchaseCost*>(cost.get())) {
+    if (!User::Instance()) {
+      engine::Log::Error("PurchaseItem: there is no profile to grant the item to");
+      answer(false);
+      return;
+    }
     CheckGrantable(lStoreItem);
     OnItemPurchased(lStoreItem);
     answer(true);

@@ -99,6 +99,9 @@ TEST_F(StoreDataCacheManagerTest, OfflineFirstStartInstallsTheRealShippedCatalog
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(StoreFrontManager::GetStoreFront(name), front) << name;
   }
+  auto forced = StoreDataCacheManager::ForceLoadCachedStoreData();
+  ASSERT_TRUE(forced && forced->StoreFronts);
+  EXPECT_EQ(forced->StoreFronts->size(), 10u);
   // Saved at once: a new engine reads the copy from the file.
   Boot();
   EXPECT_EQ(Device().GetInt(kVersionKey, -1), revision);

@@ -5,8 +5,8 @@
 // it.
 
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"

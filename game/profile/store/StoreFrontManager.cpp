@@ -1,7 +1,6 @@
 #include "game/profile/store/StoreFrontManager.h"
 
 #include <charconv>
-#include <limits>
 #include <system_error>
 
 #include "engine/core/Engine.h"

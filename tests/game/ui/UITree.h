@@ -102,11 +102,12 @@ class UITreeTest : public engine::testing::EngineTest {
   void StepPastFade() { Steps(int(kFadeSeconds * 60) + 4); }
   void StepPastPopup() { Steps(int(kPopupSeconds * 60) + 4); }
 
-  // Escape goes down in the next frame, which this runs.
+  // Escape goes down in the next frame, which this runs, and up in the one after.
   void PressEscape() {
-    engine::ScriptedInput& s = engine.Service<engine::InputService>().Use(engine::ScriptedInput());
-    s.Hold(engine::ScriptedInput::AtFrame(engine.FrameCount()), engine::Key::Escape,
-           engine::ScriptedInput::Frames(1));
+    if (!script) script = &engine.Service<engine::InputService>().Use(engine::ScriptedInput());
+    script->Hold(engine::ScriptedInput::AtFrame(engine.FrameCount()), engine::Key::Escape,
+                 engine::ScriptedInput::Frames(1));
+    engine.Step();
     engine.Step();
   }
 
@@ -120,6 +121,7 @@ class UITreeTest : public engine::testing::EngineTest {
   UIController* controller;
   FullScreenFade* fade = nullptr;
   MessagePopup* popup = nullptr;
+  engine::ScriptedInput* script = nullptr;
 };
 
 }  // namespace ui_testing

@@ -10,9 +10,10 @@
 
 class MenuHooks {
  public:
-  // MainMenu.PostFadeInterstitial of the object when it carries the main menu.
+  // Given the scene object "MainMenu": calls its MainMenu.PostFadeInterstitial
+  // when the object carries the main menu, and does nothing otherwise.
   inline static std::function<void(engine::SceneObject&)> PostFadeInterstitial;
-  // The registered OfferPopup is active in the hierarchy.
+  // The registered OfferPopup is active in the hierarchy (none registered: false).
   inline static std::function<bool()> OfferPopupIsOpen;
 
   // The shared step of every return to "MainMenu": the scene object of that

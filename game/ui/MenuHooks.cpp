@@ -1,0 +1,12 @@
+#include "game/ui/MenuHooks.h"
+
+#include "engine/core/Engine.h"
+
+void MenuHooks::MainMenuPostFade() {
+  engine::SceneObject* lMenu = engine::Engine::Current().Find("MainMenu");
+  if (lMenu && PostFadeInterstitial) PostFadeInterstitial(*lMenu);
+}
+
+bool MenuHooks::OfferPopupOpen() {
+  return OfferPopupIsOpen && OfferPopupIsOpen();
+}

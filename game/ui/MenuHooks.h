@@ -1,0 +1,23 @@
+#pragma once
+// What the menu bases reach of screens that are built elsewhere: the main
+// menu's step after a return to it, and whether the offer popup is open.
+// Each screen installs its hook when it exists; until then the defaults
+// stand (no step, the offer popup closed).
+
+#include <functional>
+
+#include "engine/core/SceneObject.h"
+
+class MenuHooks {
+ public:
+  // Given the scene object "MainMenu": calls its MainMenu.PostFadeInterstitial
+  // when the object carries the main menu, and does nothing otherwise.
+  inline static std::function<void(engine::SceneObject&)> PostFadeInterstitial;
+  // The registered OfferPopup is active in the hierarchy (none registered: false).
+  inline static std::function<bool()> OfferPopupIsOpen;
+
+  // The shared step of every return to "MainMenu": the scene object of that
+  // name, when there is one, is handed to the main menu's hook.
+  static void MainMenuPostFade();
+  static bool OfferPopupOpen();
+};

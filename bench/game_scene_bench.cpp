@@ -1,11 +1,13 @@
 // The shipped game scene as `pelk` runs it: the quick run makes the managers
 // (the profile among them, on a data directory of its own), starts a run on
 // Trainyard and the trolley drives. One benchmark frame is one engine step in
-// the middle of that drive; it must not allocate.
+// the middle of that drive. Only the frames in which the generator instances
+// or retires a track model allocate (the engine makes and frees those objects).
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "game/flow/QuickRun.h"
+#include "game/gameplay/map/MapPiece.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
 
@@ -55,14 +58,20 @@ void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
 
   const long before = bench::Allocations();
   long framesAllocating = 0;
+  long onSamePiece = 0;
   long last = before;
+  const MapPiece* piece = player->m_playerTraveler.current();
   for (auto _ : state) {
     player->_currentEnergy = 150;  // never runs dry, so the drive goes on
     engine.Step();
     const long now = bench::Allocations();
     framesAllocating += now != last;
+    const MapPiece* here = player->m_playerTraveler.current();
+    if (here == piece) onSamePiece += now - last;
+    piece = here;
     last = now;
   }
+  state.counters["allocs_same_piece"] = double(onSamePiece);
   state.counters["allocs_per_frame"] =
       double(bench::Allocations() - before) / double(state.iterations());
   state.counters["frames_allocating"] = double(framesAllocating);
@@ -71,6 +80,25 @@ void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
 }
 // A minute of driving, so every frame is a frame of the same run.
 BENCHMARK(BM_GameSceneFrameDuringADrive)->Iterations(3600);
+
+// Booting the game scene in a fresh engine, as `pelk` does before its first
+// frame: nothing is loaded yet, the files are in the system's cache.
+void BM_GameSceneColdLoad(benchmark::State& state) {
+  DataDir data;
+  for (auto _ : state) {
+    auto engine = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = 7});
+    engine->Service<engine::PrefsService>().SetDataDirectory(data.path);
+    if (!engine->LoadScene("scene")) {
+      state.SkipWithError("the game scene does not load");
+      return;
+    }
+    engine->Step();
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GameSceneColdLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

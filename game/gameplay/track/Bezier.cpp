@@ -52,6 +52,7 @@ void Bezier::p_BuildArcTable() {
   if (p_stright) {
     p_length = p_segmentLength = Vector3::Distance(p_p0, p_p3);
     p_arcTable.clear();  // keeps its storage for a later curved shape
+    p_arcPoints.clear();
     return;
   }
   p_length = 0;
@@ -74,6 +75,8 @@ void Bezier::p_BuildArcTable() {
   }
   p_arcTable[0] = 0;
   p_arcTable[numArcPoints - 1] = 1;
+  p_arcPoints.resize(numArcPoints);
+  for (int i = 0; i < numArcPoints; ++i) p_arcPoints[i] = Interpolate(p_arcTable[i]);
 }
 
 // The chord sums from the start to each of the samples, added one sample after
@@ -156,7 +159,7 @@ float Bezier::IntersectPlane(const Vector3& point, const Vector3& normal) const 
   float bestSqr = 0;
   Vector3 from = p_p0;
   for (int i = 0; i < numArcPoints - 1; ++i) {
-    const Vector3 to = Interpolate(p_arcTable[i + 1]);
+    const Vector3& to = p_arcPoints[i + 1];
     const float r = Segment(from, to).IntersectPlane(point, normal);
     from = to;
     if (std::isnan(r)) continue;

@@ -75,6 +75,8 @@ class Bezier {
   float p_length = 0;
   float p_segmentLength = 0;
   std::vector<float> p_arcTable;
+  // The curve's points at the table's entries, for the plane test every frame.
+  std::vector<engine::Vector3> p_arcPoints;
 };
 
 // A straight piece of line from p0 to p1.

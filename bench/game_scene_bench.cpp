@@ -2,10 +2,12 @@
 // (the profile among them, on a data directory of its own), starts a run on
 // Trainyard and the trolley drives. One benchmark frame is one engine step in
 // the middle of that drive. Only the frames in which the generator instances
-// or retires a track model allocate (the engine makes and frees those objects).
+// or retires a track model (the engine makes and frees those objects) or
+// builds the next scene (its music is loaded then) allocate.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,7 +18,6 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "game/flow/QuickRun.h"
-#include "game/gameplay/map/MapPiece.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
 
@@ -58,20 +59,17 @@ void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
 
   const long before = bench::Allocations();
   long framesAllocating = 0;
-  long onSamePiece = 0;
+  long mostInAFrame = 0;
   long last = before;
-  const MapPiece* piece = player->m_playerTraveler.current();
   for (auto _ : state) {
     player->_currentEnergy = 150;  // never runs dry, so the drive goes on
     engine.Step();
     const long now = bench::Allocations();
     framesAllocating += now != last;
-    const MapPiece* here = player->m_playerTraveler.current();
-    if (here == piece) onSamePiece += now - last;
-    piece = here;
+    mostInAFrame = std::max(mostInAFrame, now - last);
     last = now;
   }
-  state.counters["allocs_same_piece"] = double(onSamePiece);
+  state.counters["allocs_most_in_a_frame"] = double(mostInAFrame);
   state.counters["allocs_per_frame"] =
       double(bench::Allocations() - before) / double(state.iterations());
   state.counters["frames_allocating"] = double(framesAllocating);

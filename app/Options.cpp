@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -40,6 +41,10 @@ const char* const kUsage =
     "  --content DIR       the content folder (Scenes/, Resources/)\n"
     "  --seed N            seed of the shared random generator\n"
     "  --scene NAME        the scene to start in (default: the build's first)\n"
+    "  --log-level LEVEL   error, warning or info (default): the least severe lines shown\n"
+    "  --quiet             errors and warnings only (as --log-level warning)\n"
+    "Without --frames or --seconds the game plays in real time until interrupted;\n"
+    "with either it runs as fast as it can.\n"
     "  --help              this text\n";
 
 std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& args) {
@@ -54,9 +59,11 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
       o.help = true;
     } else if (flag == "--headless") {
       // The only front there is.
+    } else if (flag == "--quiet" || flag == "-q") {
+      o.logLevel = engine::LogLevel::Warning;
     } else if (flag == "--frames" || flag == "--seconds" || flag == "--step" || flag == "--seed" ||
                flag == "--input" || flag == "--data-dir" || flag == "--content" ||
-               flag == "--scene") {
+               flag == "--scene" || flag == "--log-level") {
       auto v = value();
       if (!v) return flag + " needs a value";
       if (flag == "--frames") {
@@ -83,6 +90,15 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
         o.dataDir = *v;
       } else if (flag == "--content") {
         o.contentDir = *v;
+      } else if (flag == "--log-level") {
+        if (*v == "error")
+          o.logLevel = engine::LogLevel::Error;
+        else if (*v == "warning")
+          o.logLevel = engine::LogLevel::Warning;
+        else if (*v == "info")
+          o.logLevel = engine::LogLevel::Info;
+        else
+          return "--log-level takes error, warning or info, not \"" + *v + "\"";
       } else {
         o.scene = *v;
       }
@@ -97,6 +113,23 @@ int64_t FrameBudget(const Options& o) {
   if (o.frames) return *o.frames;
   if (o.seconds) return int64_t(std::ceil(*o.seconds / o.step - 1e-9));
   return std::numeric_limits<int64_t>::max();
+}
+
+bool PacedToRealTime(const Options& o) {
+  return !o.frames && !o.seconds;
+}
+
+std::vector<std::string> SceneNames(const std::filesystem::path& contentRoot) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(contentRoot / "Scenes", error), end;
+       !error && it != end; it.increment(error)) {
+    const std::filesystem::path& file = it->path();
+    if (file.extension() == ".json" && file.stem() != "scenes" && it->is_regular_file(error))
+      names.push_back(file.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace pelk

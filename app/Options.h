@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace pelk {
 
 struct Options {
@@ -20,6 +22,7 @@ struct Options {
   std::optional<std::filesystem::path> contentDir;
   std::optional<uint32_t> seed;
   std::optional<std::string> scene;
+  engine::LogLevel logLevel = engine::LogLevel::Info;  // what the log prints
 };
 
 // The options, or a one-line error.
@@ -27,6 +30,14 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
 
 // Frames to run: the frame limit, the seconds over the step, or no limit.
 int64_t FrameBudget(const Options& options);
+
+// Whether frames are paced to real time: a run with no frame budget plays at
+// one step per step of wall time; a budget runs as fast as it can.
+bool PacedToRealTime(const Options& options);
+
+// The scenes the content folder holds (Scenes/NAME.json, the build list
+// itself aside), sorted.
+std::vector<std::string> SceneNames(const std::filesystem::path& contentRoot);
 
 extern const char* const kUsage;
 

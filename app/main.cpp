@@ -1,7 +1,10 @@
 // The pelk executable: parses the command line, sets the engine up and runs the
 // build's first scene (or the one asked for) on the headless front until the
-// game quits or the frame budget is spent.
+// game quits or the frame budget is spent; without a budget it plays in real
+// time until interrupted, and quits the game cleanly then.
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +17,22 @@
 #include "engine/io/Prefs.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/HeadlessFront.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupt = 0;
+
+void OnInterrupt(int signal) {
+  g_interrupt = signal;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text.empty() ? "none" : text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const auto parsed = pelk::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -29,6 +48,7 @@ int main(int argc, char** argv) {
 
   engine::Engine engine(engine::EngineConfig{.fixedStep = options.step, .seed = options.seed});
   engine::HeadlessFront front(engine);
+  front.PrintFrom(options.logLevel);
   if (options.dataDir) engine.Service<engine::PrefsService>().SetDataDirectory(*options.dataDir);
   auto& resources = engine.Service<engine::ResourceService>();
   if (options.contentDir) resources.SetContentRoot(*options.contentDir);
@@ -53,8 +73,18 @@ int main(int argc, char** argv) {
     engine.Service<engine::Application>().SetHasTouch(script->UsesTouch());
     engine.Service<engine::InputService>().Use(std::move(*script));
   }
-  if (!engine.LoadScene(scene)) return 1;
+  if (!engine.LoadScene(scene)) {
+    const std::vector<std::string> names = pelk::SceneNames(resources.ContentRoot());
+    if (std::find(names.begin(), names.end(), scene) == names.end())
+      std::fprintf(stderr, "pelk: there is no scene \"%s\"; the scenes are: %s\n", scene.c_str(),
+                   Joined(names).c_str());
+    return 1;
+  }
 
+  if (pelk::PacedToRealTime(options)) front.PaceFrames(options.step);
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  front.StopWhen([] { return g_interrupt != 0; });
   front.Run(pelk::FrameBudget(options));
-  return 0;
+  return g_interrupt ? 128 + int(g_interrupt) : 0;
 }

@@ -1,27 +1,52 @@
 // The player's frame step on the game scene: the running state at cruising
 // speed on a stretch of Trainyard track with several rails beside the player
 // (the scan has points on both lists), the magnet on and the trolley on two
-// wheels, so every step of the frame runs.
+// wheels, so every step of the frame runs. The profile is there, as in the
+// game, so the energy drain asks it for the holy grail every frame.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Prefs.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/player/PlayerController.h"
+#include "game/profile/User.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// A data directory for the profile, removed at the end.
+struct DataDir {
+  DataDir()
+      : path(fs::temp_directory_path() / ("pelk-player-bench-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+  }
+  ~DataDir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
 void BM_PlayerFrameOnABusyStretch(benchmark::State& state) {
+  DataDir data;
   engine::Engine engine(engine::EngineConfig{.seed = 7});
+  engine.Service<engine::PrefsService>().SetDataDirectory(data.path);
   if (!engine.LoadScene("scene")) {
     state.SkipWithError("the game scene does not load");
     return;
   }
   // The benchmark starts the run itself, not the scene's stand-in.
   if (engine::SceneObject* quick = engine.Find("QuickRun")) quick->SetActive(false);
+  engine.CreateObject("Managers").AddComponent<User>();
   Generator::Hooks().GetShowTutorial = [] { return false; };
   PlayerController& player = *PlayerController::Instance();
   Generator::Instance()->StartGenerator(player.environmentController());
@@ -35,6 +60,10 @@ void BM_PlayerFrameOnABusyStretch(benchmark::State& state) {
     if (player.m_planeScanPoints.size() >= 3 && player.m_forwardScanPoints.size() >= 3 &&
         player.m_jumpLeftPoint.IsValid() && player.m_jumpRightPoint.IsValid())
       break;
+  }
+  if (!User::Instance()) {
+    state.SkipWithError("the profile is missing");
+    return;
   }
   if (!player.m_jumpLeftPoint.IsValid() || !player.m_jumpRightPoint.IsValid()) {
     state.SkipWithError("no stretch with rails on both sides");

@@ -24,6 +24,20 @@ std::string_view LogTypeName(LogType type) {
   return "Log";
 }
 
+bool LevelShows(LogLevel level, LogType type) {
+  switch (type) {
+    case LogType::Info:
+      return level == LogLevel::Info;
+    case LogType::Warning:
+      return level != LogLevel::Error;
+    case LogType::Error:
+    case LogType::Assert:
+    case LogType::Exception:
+      return true;
+  }
+  return true;
+}
+
 void PrintLogLine(const LogLine& line) {
   std::fprintf(stderr, "[%.*s] %.*s\n", int(LogTypeName(line.type).size()),
                LogTypeName(line.type).data(), int(line.text.size()), line.text.data());

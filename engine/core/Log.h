@@ -17,6 +17,13 @@ enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Info = 3, Excepti
 
 std::string_view LogTypeName(LogType type);
 
+// How much of the log a front prints: errors only (asserts and exceptions
+// count as errors), warnings as well, or every line.
+enum class LogLevel { Error, Warning, Info };
+
+// Whether a front printing at this level prints a line of this type.
+bool LevelShows(LogLevel level, LogType type);
+
 struct LogLine {
   LogType type = LogType::Info;
   std::string text;

@@ -432,19 +432,31 @@ int32_t User::GetUtilityCountNamed(std::string_view lName) {
   return GetInt(Key(UTILITY_COUNT_PREFIX, lName));
 }
 
+const User::ItemKeys& User::KeysOf(const std::type_info& lType) {
+  auto it = p_ItemKeys.find(std::type_index(lType));
+  if (it == p_ItemKeys.end()) {
+    const std::string name = BareClassName(lType);
+    it = p_ItemKeys
+             .emplace(std::type_index(lType),
+                      ItemKeys{Key(UTILITY_COUNT_PREFIX, name), Key(ONE_OFF_PREFIX, name)})
+             .first;
+  }
+  return it->second;
+}
+
 int32_t User::GetUtilityCount(const std::type_info& lUtilityType) {
-  return GetUtilityCountNamed(BareClassName(lUtilityType));
+  return GetInt(KeysOf(lUtilityType).utilityCount);
 }
 
 void User::UtilityPurchased(const GenericUpgradesItem* lUtility) {
   if (!lUtility) return;
   const int32_t amount = TruncatedInt(lUtility->Value);
   if (amount <= 0) return;
-  IncrementSetting(Key(UTILITY_COUNT_PREFIX, BareClassName(typeid(*lUtility))), amount);
+  IncrementSetting(KeysOf(typeid(*lUtility)).utilityCount, amount);
 }
 
 void User::UtilityUsed(const std::type_info& lUtilityType) {
-  DecrementSetting(Key(UTILITY_COUNT_PREFIX, BareClassName(lUtilityType)), 1);
+  DecrementSetting(KeysOf(lUtilityType).utilityCount, 1);
 }
 
 void User::UtilityUsed(const GenericUpgradesItem* lUtility) {
@@ -452,11 +464,11 @@ void User::UtilityUsed(const GenericUpgradesItem* lUtility) {
 }
 
 void User::RecordOneTimePurchase(const GenericUpgradesItem* lUtility) {
-  if (lUtility) SetSetting(Key(ONE_OFF_PREFIX, BareClassName(typeid(*lUtility))), true);
+  if (lUtility) SetSetting(KeysOf(typeid(*lUtility)).oneOff, true);
 }
 
 bool User::HasOneTimePurchase(const std::type_info& lUtilityType) {
-  return GetFlag(Key(ONE_OFF_PREFIX, BareClassName(lUtilityType)));
+  return GetFlag(KeysOf(lUtilityType).oneOff);
 }
 
 bool User::HasOneTimePurchase(const GenericUpgradesItem* lUtility) {

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "game/GameEnums.h"
@@ -204,6 +206,14 @@ class User : public UserBase<User> {
   bool m_IsInitialized = false;
 
  private:
+  // The store keys of one store item class, built the first time the class is asked for,
+  // so that the run's checks (the holy grail every driving frame) build no strings.
+  struct ItemKeys {
+    std::string utilityCount;
+    std::string oneOff;
+  };
+  const ItemKeys& KeysOf(const std::type_info& lType);
+
   int32_t GetInt(std::string_view lKey);
   bool GetFlag(std::string_view lKey);
   void Refund(std::string_view lKey);
@@ -212,6 +222,8 @@ class User : public UserBase<User> {
   bool HasOneTimePurchase(const std::type_info& lUtilityType);
   std::optional<JsonMap> ReadObject(std::string_view lKey);
   void RegisterConsoleEntries();
+
+  std::unordered_map<std::type_index, ItemKeys> p_ItemKeys;
 };
 
 template <class T>

@@ -37,6 +37,9 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {{"--seed", "-3"}, "--seed takes a whole number"},
       {{"--seconds", "nan"}, "--seconds takes a number"},
       {{"--fast"}, "unknown option \"--fast\""},
+      {{"--log-level"}, "--log-level needs a value"},
+      {{"--log-level", "debug"}, "--log-level takes error, warning or info, not \"debug\""},
+      {{"--log-level", "Error"}, "--log-level takes error, warning or info"},
   };
   for (const Case& c : cases) {
     auto result = ParseOptions(c.args);
@@ -45,6 +48,45 @@ TEST(Options, BadCommandLinesGiveOneLine) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
+}
+
+TEST(Options, LogLevels) {
+  using engine::LogLevel;
+  struct Case {
+    std::vector<std::string> args;
+    LogLevel level;
+  };
+  const Case cases[] = {
+      {{}, LogLevel::Info},
+      {{"--log-level", "error"}, LogLevel::Error},
+      {{"--log-level", "warning"}, LogLevel::Warning},
+      {{"--log-level", "info"}, LogLevel::Info},
+      {{"--quiet"}, LogLevel::Warning},
+      {{"-q"}, LogLevel::Warning},
+      {{"--quiet", "--log-level", "error"}, LogLevel::Error},  // the last one holds
+      {{"--log-level", "error", "--quiet"}, LogLevel::Warning},
+  };
+  for (const Case& c : cases) {
+    auto o = ParseOptions(c.args);
+    ASSERT_TRUE(std::holds_alternative<Options>(o));
+    EXPECT_EQ(std::get<Options>(o).logLevel, c.level) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(Options, OnlyARunWithoutABudgetIsPacedToRealTime) {
+  EXPECT_TRUE(PacedToRealTime(std::get<Options>(ParseOptions({}))));
+  EXPECT_TRUE(PacedToRealTime(std::get<Options>(ParseOptions({"--step", "1/30", "--seed", "3"}))));
+  EXPECT_FALSE(PacedToRealTime(std::get<Options>(ParseOptions({"--frames", "36000"}))));
+  EXPECT_FALSE(PacedToRealTime(std::get<Options>(ParseOptions({"--frames", "0"}))));
+  EXPECT_FALSE(PacedToRealTime(std::get<Options>(ParseOptions({"--seconds", "2"}))));
+}
+
+TEST(Options, SceneNamesAreTheSceneFiles) {
+  EXPECT_EQ(SceneNames(PELK_CONTENT_DIR),
+            (std::vector<std::string>{"demo", "scene"}));  // scenes.json is the build list
+  EXPECT_EQ(SceneNames(PELK_TEST_FIXTURES "/content"),
+            (std::vector<std::string>{"achievements", "input", "probe", "render"}));
+  EXPECT_TRUE(SceneNames("/nonexistent/pelk-content").empty());
 }
 
 }  // namespace

@@ -54,13 +54,6 @@ float Clamp01(float v) {
   return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 
-bool IsPowerupState(const TrolleyState* state) {
-  return dynamic_cast<const TrolleyRocket*>(state) ||
-         dynamic_cast<const TrolleySuperRocket*>(state) ||
-         dynamic_cast<const TrolleyMiniRocket*>(state) ||
-         dynamic_cast<const DrivingState*>(state) || dynamic_cast<const FlyingState*>(state);
-}
-
 // The generator's player-traveller hook, as a named type so that the
 // controller can tell its own hooks from another's when it goes.
 struct PlayerTravelerHook {
@@ -168,7 +161,7 @@ void PlayerController::Update() {
 
   p_EndLookBack();
   p_UndoLean();
-  if (!state || dynamic_cast<DoNothingState*>(state.get())) {
+  if (!state || state->family() == TrolleyState::Family::Nothing) {
     if (m_playerTraveler.IsValid())
       m_PrimaryProjection = m_playerTraveler.ProjectOntoPrimaryCurve();
     p_FrameEnd(dt);
@@ -266,7 +259,7 @@ void PlayerController::p_CountDistance(float moved) {
   if (_cartTilt > Constants::TiltSparksMin || _cartTilt < -Constants::TiltSparksMin)
     m_TwoWheelDistance += moved;
   if (old < kStartRocketsDistance && _distance >= kStartRocketsDistance) ResetPowerupStack();
-  if (IsPowerupState(_currentState.get())) m_PowerupDistance += moved;
+  if (_currentState && _currentState->IsPowerup()) m_PowerupDistance += moved;
 
   int whole = 0;
   if (m_HUD && WholeCatalogueValue(std::floor(double(_distance)), whole) &&
@@ -494,7 +487,7 @@ void PlayerController::HandleBob() {
   const float hb = s ? s->horizontalBob : 0;
   float x = 0;
   float y = 0;
-  if (dynamic_cast<const SurfingState*>(s)) {
+  if (s && s->family() == TrolleyState::Family::Surfing) {
     y = std::sin(0.5f * vb) * std::cos(2 * vb) / 10;
   } else {
     x = std::sin(hb) / 5;

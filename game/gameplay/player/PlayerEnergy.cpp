@@ -21,7 +21,7 @@ using DuskNetClient::PelkCartRally::StoreItems::Battery;
 constexpr float kSweatEnergy = 37.5f;  // the character sweats from a quarter battery down
 
 bool Surfing(const std::shared_ptr<TrolleyState>& state) {
-  return dynamic_cast<const SurfingState*>(state.get()) != nullptr;
+  return state && state->family() == TrolleyState::Family::Surfing;
 }
 
 }  // namespace

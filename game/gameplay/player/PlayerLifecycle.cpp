@@ -213,7 +213,7 @@ void PlayerController::ResetPlayer() {
 
 void PlayerController::StartPlayer() {
   if (m_CameraController) m_CameraController->BlendCamera({0, 4.5f, -7.75f}, 60, 2);
-  if (dynamic_cast<SurfingState*>(_currentState.get()))
+  if (_currentState && _currentState->family() == TrolleyState::Family::Surfing)
     p_EnterState(MakeState<SurfingSpeedUp>());
   else
     p_EnterState(MakeState<TrolleySpeedUp>());

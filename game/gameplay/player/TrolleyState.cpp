@@ -243,11 +243,11 @@ bool TrolleyState::SlowDownStep(float elapsedTime) {
 
 // ---- The families ---------------------------------------------------------------------------
 
-DoNothingState::DoNothingState() {
+DoNothingState::DoNothingState() : TrolleyState(Family::Nothing) {
   trolleyVisible = true;
 }
 
-DefaultTrolleyState::DefaultTrolleyState() {
+DefaultTrolleyState::DefaultTrolleyState(Family family) : TrolleyState(family) {
   trolleyVisible = true;
   endTime = 0;
   jumpAnim = CharAnim::jump;
@@ -255,13 +255,13 @@ DefaultTrolleyState::DefaultTrolleyState() {
   duckAnim = CharAnim::duck;
 }
 
-DrivingState::DrivingState() {
+DrivingState::DrivingState() : TrolleyState(Family::Driving) {
   trolleyVisible = false;
   endTime = 0;
   jumpAnim = bigJumpAnim = duckAnim = CharAnim::none;
 }
 
-FlyingState::FlyingState() {
+FlyingState::FlyingState() : TrolleyState(Family::Flying) {
   trolleyVisible = false;
   jumpAnim = bigJumpAnim = duckAnim = CharAnim::none;
 }
@@ -283,7 +283,7 @@ float FlyingState::FlyUpdate(float elapsedTime, bool invincible) {
   return moved;
 }
 
-SurfingState::SurfingState() {
+SurfingState::SurfingState() : TrolleyState(Family::Surfing) {
   trolleyVisible = false;
   jumpAnim = CharAnim::sjump;
   bigJumpAnim = CharAnim::sbigjump;
@@ -428,7 +428,7 @@ void RocketEnd(Inventory figure) {
 
 }  // namespace
 
-TrolleyRocket::TrolleyRocket() {
+TrolleyRocket::TrolleyRocket() : DefaultTrolleyState(Family::Rocket) {
   Set(*this, kRocket, CharAnim::idle, true);
   endTime = Constants::StartRocketActiveTime;
   speedMod = Constants::StartRocketSpeedMultiplier;
@@ -447,7 +447,7 @@ void TrolleyRocket::OnStateEnd() {
   RocketEnd(Inventory::StartRocket);
 }
 
-TrolleySuperRocket::TrolleySuperRocket() {
+TrolleySuperRocket::TrolleySuperRocket() : DefaultTrolleyState(Family::Rocket) {
   Set(*this, kRocket, CharAnim::idle, true);
   endTime = Constants::SuperStartRocketActiveTime;
   speedMod = Constants::SuperStartRocketSpeedMultiplier;
@@ -469,7 +469,7 @@ void TrolleySuperRocket::OnStateEnd() {
   if (auto p = Player()) p->m_superRocketActive = false;
 }
 
-TrolleyMiniRocket::TrolleyMiniRocket() {
+TrolleyMiniRocket::TrolleyMiniRocket() : DefaultTrolleyState(Family::Rocket) {
   Set(*this, kRocket, CharAnim::idle, true);
   endTime = Constants::MiniRocketActiveTime;
   speedMod = Constants::MiniRocketSpeedMultiplier;

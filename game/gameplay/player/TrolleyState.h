@@ -10,13 +10,24 @@
 // its successor, so a state that hands over inside its own update stays alive
 // until that update returns.
 
+#include <cstdint>
 #include <memory>
 
 #include "game/gameplay/character/CharacterController.h"
 
 class TrolleyState : public std::enable_shared_from_this<TrolleyState> {
  public:
+  // The family a state's class belongs to, fixed when the state is made, so the
+  // player's frame can ask it without a cast.
+  enum class Family : uint8_t { Nothing, Running, Rocket, Driving, Flying, Surfing };
+
   virtual ~TrolleyState() = default;
+
+  Family family() const { return family_; }
+  // The power-ups that take over the trolley: the rockets, the car and the copter.
+  bool IsPowerup() const {
+    return family_ == Family::Rocket || family_ == Family::Driving || family_ == Family::Flying;
+  }
 
   virtual void OnStateStart();
   // One frame: answers the distance the player moved.
@@ -63,7 +74,7 @@ class TrolleyState : public std::enable_shared_from_this<TrolleyState> {
   float horizontalBob = 0;
 
  protected:
-  TrolleyState() = default;
+  explicit TrolleyState(Family family = Family::Running) : family_(family) {}
   // Moves the player, advances the time and ends the state when its time or
   // its animation is up; a state that has already ended in this update
   // (endedAlready) is not ended again.
@@ -80,6 +91,8 @@ class TrolleyState : public std::enable_shared_from_this<TrolleyState> {
 
  private:
   static void RegisterReset();
+
+  Family family_;
 
   inline static float speed = 0;
   inline static float prevSpeed = 0;
@@ -106,7 +119,7 @@ class DoNothingState : public TrolleyState {
 // The running states: the trolley is shown.
 class DefaultTrolleyState : public TrolleyState {
  protected:
-  DefaultTrolleyState();
+  explicit DefaultTrolleyState(Family family = Family::Running);
 };
 
 // The car power-up: the trolley is hidden, the manoeuvres play no animation.

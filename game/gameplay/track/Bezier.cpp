@@ -52,20 +52,22 @@ void Bezier::p_BuildArcTable() {
   if (p_stright) {
     p_length = p_segmentLength = Vector3::Distance(p_p0, p_p3);
     p_arcTable.clear();  // keeps its storage for a later curved shape
+    p_arcPoints.clear();
     return;
   }
   p_length = 0;
+  const ChordSums sums = p_ChordSums();
   p_arcTable.resize(numArcPoints);
-  p_length = p_Distance(1);
+  p_length = sums[lengthAproxSegments];
   p_segmentLength = p_length / float(numArcPoints - 1);
   for (int i = 1; i < numArcPoints - 1; ++i) {
     const float target = p_segmentLength * float(i);
     float t = 0.5f;
     float step = 0.25f;
-    float d = p_Distance(0.5f);
+    float d = Distance(sums, 0.5f);
     while (std::fabs(target - d) > 0.01f) {
       t = d > target ? t - step : t + step;
-      d = p_Distance(t);
+      d = Distance(sums, t);
       step *= 0.5f;
       if (step < 0.00001f) break;
     }
@@ -73,20 +75,32 @@ void Bezier::p_BuildArcTable() {
   }
   p_arcTable[0] = 0;
   p_arcTable[numArcPoints - 1] = 1;
+  p_arcPoints.resize(numArcPoints);
+  for (int i = 0; i < numArcPoints; ++i) p_arcPoints[i] = Interpolate(p_arcTable[i]);
 }
 
-// The chord sum from the start; the last sample may lie up to 1/128 past t.
-float Bezier::p_Distance(float t) const {
-  const float n = float(lengthAproxSegments) * t + 1;
-  if (n <= 1) return 0;
-  float sum = 0;
+// The chord sums from the start to each of the samples, added one sample after
+// the other: the table search reads its distances here instead of walking the
+// curve again for each, and gets the same sums.
+Bezier::ChordSums Bezier::p_ChordSums() const {
+  ChordSums sums;
+  sums[0] = 0;
   Vector3 previous = p_p0;
-  for (int k = 1; float(k) < n; ++k) {
+  for (int k = 1; k <= lengthAproxSegments; ++k) {
     const Vector3 point = Interpolate(float(k) / float(lengthAproxSegments));
-    sum += Vector3::Distance(previous, point);
+    sums[k] = sums[k - 1] + Vector3::Distance(previous, point);
     previous = point;
   }
-  return sum;
+  return sums;
+}
+
+// The chord sum from the start to the last sample before 128 t + 1 (so it may
+// lie up to 1/128 past t), for t from 0 to 1.
+float Bezier::Distance(const ChordSums& sums, float t) {
+  const float n = float(lengthAproxSegments) * t + 1;
+  if (n <= 1) return 0;
+  const float whole = std::ceil(n) - 1;  // the last sample k with k < n
+  return sums[whole < float(lengthAproxSegments) ? int(whole) : lengthAproxSegments];
 }
 
 Vector3 Bezier::Interpolate(float t) const {
@@ -145,7 +159,7 @@ float Bezier::IntersectPlane(const Vector3& point, const Vector3& normal) const 
   float bestSqr = 0;
   Vector3 from = p_p0;
   for (int i = 0; i < numArcPoints - 1; ++i) {
-    const Vector3 to = Interpolate(p_arcTable[i + 1]);
+    const Vector3& to = p_arcPoints[i + 1];
     const float r = Segment(from, to).IntersectPlane(point, normal);
     from = to;
     if (std::isnan(r)) continue;

@@ -3,6 +3,7 @@
 // that turns a distance along the curve into the curve parameter and back.
 // A straight segment type and a (parameter, distance) pair sit beside it.
 
+#include <array>
 #include <vector>
 
 #include "engine/content/Fields.h"
@@ -60,8 +61,11 @@ class Bezier {
   void Fields(engine::FieldVisitor& v);
 
  private:
+  using ChordSums = std::array<float, lengthAproxSegments + 1>;
+
   void p_BuildArcTable();
-  float p_Distance(float t) const;
+  ChordSums p_ChordSums() const;
+  static float Distance(const ChordSums& sums, float t);
 
   bool p_stright = true;
   engine::Vector3 p_p0;
@@ -71,6 +75,8 @@ class Bezier {
   float p_length = 0;
   float p_segmentLength = 0;
   std::vector<float> p_arcTable;
+  // The curve's points at the table's entries, for the plane test every frame.
+  std::vector<engine::Vector3> p_arcPoints;
 };
 
 // A straight piece of line from p0 to p1.

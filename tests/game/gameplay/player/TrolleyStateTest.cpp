@@ -613,6 +613,49 @@ TEST_F(TrolleyStateTest, StatesMoveThePlayerAtTheirPace) {
 
 // ---- Cloning --------------------------------------------------------------------------------
 
+TEST_F(TrolleyStateTest, EveryStateCarriesItsFamily) {
+  using F = TrolleyState::Family;
+  struct Row {
+    std::function<std::shared_ptr<TrolleyState>()> make;
+    F family;
+    bool powerup;
+  };
+  const Row rows[] = {
+      {MakeState<DoNothingState>, F::Nothing, false},
+      {MakeState<TrolleySpeedUp>, F::Running, false},
+      {MakeState<TrolleyIdle>, F::Running, false},
+      {MakeState<TrolleySlowDown>, F::Running, false},
+      {MakeState<TrolleyStopped>, F::Running, false},
+      {MakeState<TrolleyFullRested>, F::Running, false},
+      {MakeState<TrolleyRocket>, F::Rocket, true},
+      {MakeState<TrolleySuperRocket>, F::Rocket, true},
+      {MakeState<TrolleyMiniRocket>, F::Rocket, true},
+      {MakeState<DrivingStart>, F::Driving, true},
+      {MakeState<DrivingIdle>, F::Driving, true},
+      {MakeState<DrivingEnd>, F::Driving, true},
+      {MakeState<FlyingStart>, F::Flying, true},
+      {MakeState<FlyingIdle>, F::Flying, true},
+      {MakeState<FlyingEnd>, F::Flying, true},
+      {MakeState<SurfingIdle>, F::Surfing, false},
+      {MakeState<SurfingSlowDown>, F::Surfing, false},
+      {MakeState<SurfingStopped>, F::Surfing, false},
+      {MakeState<SurfingSpeedUp>, F::Surfing, false},
+  };
+  for (const Row& row : rows) {
+    const std::shared_ptr<TrolleyState> state = row.make();
+    const TrolleyState& made = *state;
+    SCOPED_TRACE(typeid(made).name());
+    EXPECT_EQ(state->family(), row.family);
+    EXPECT_EQ(state->IsPowerup(), row.powerup);
+    // A clone is of the same family; copying fields leaves the family alone.
+    const std::shared_ptr<TrolleyState> clone = state->NewOfSameClass();
+    EXPECT_EQ(clone->family(), row.family);
+    const auto other = MakeState<TrolleyIdle>();
+    TrolleyState::CopyFields(*state, *other);
+    EXPECT_EQ(other->family(), F::Running);
+  }
+}
+
 TEST_F(TrolleyStateTest, CloneIsMadeAsItsClassAndSharesTheSuccessor) {
   const auto source = MakeState<TrolleySpeedUp>();
   source->trolleyVisible = false;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "game/gameplay/track/Track.h"
 #include "tests/engine/EngineTest.h"
@@ -123,6 +124,53 @@ TEST(BezierTest, ArcTableEndsExactlyAndStepsInSixteenthsOfAPowerOfTwo) {
   EXPECT_TRUE(curve.arcTable().empty());
   curve.p1({0, 0, -10});
   EXPECT_EQ(curve.arcTable().data(), storage);
+}
+
+// The table as the curve is measured: each distance read walks the chords from
+// the start again. The curve's own table must come out the same, bit for bit.
+std::vector<float> WalkedArcTable(const Bezier& c) {
+  auto distance = [&](float t) {
+    const float n = float(Bezier::lengthAproxSegments) * t + 1;
+    float sum = 0;
+    Vector3 previous = c.p0();
+    for (int k = 1; float(k) < n; ++k) {
+      const Vector3 point = c.Interpolate(float(k) / float(Bezier::lengthAproxSegments));
+      sum += Vector3::Distance(previous, point);
+      previous = point;
+    }
+    return sum;
+  };
+  const float segment = distance(1) / float(Bezier::numArcPoints - 1);
+  std::vector<float> table(Bezier::numArcPoints, 0.0f);
+  for (int i = 1; i < Bezier::numArcPoints - 1; ++i) {
+    float t = 0.5f;
+    float step = 0.25f;
+    float d = distance(0.5f);
+    while (std::fabs(segment * float(i) - d) > 0.01f) {
+      t = d > segment * float(i) ? t - step : t + step;
+      d = distance(t);
+      step *= 0.5f;
+      if (step < 0.00001f) break;
+    }
+    table[i] = t;
+  }
+  table.back() = 1;
+  return table;
+}
+
+TEST(BezierTest, ArcTableIsTheWalkedOne) {
+  const Bezier curves[] = {
+      kEven,
+      kU,
+      {{0, 0, 0}, {0, 0, 20}, {4, 0.5f, 40}, {4, 1, 60}},         // a lane change
+      {{0, 0, 0}, {0, 0, 30}, {-30, 0, 60}, {-60, 0, 60}},        // a right-angle bend
+      {{1, 2, 3}, {1.5f, 2, 3}, {7, -4, 11}, {7, -4, 11.0001f}},  // a short hook
+  };
+  for (const Bezier& curve : curves) {
+    const std::vector<float> walked = WalkedArcTable(curve);
+    ASSERT_EQ(curve.arcTable().size(), walked.size());
+    for (size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(curve.arcTable()[i], walked[i]) << i;
+  }
 }
 
 TEST(BezierTest, PlaneCrossings) {

@@ -1,0 +1,103 @@
+// The shipped game scene as `pelk` runs it: the quick run makes the managers
+// (the profile among them, on a data directory of its own), starts a run on
+// Trainyard and the trolley drives. One benchmark frame is one engine step in
+// the middle of that drive. Only the frames in which the generator instances
+// or retires a track model (the engine makes and frees those objects) or
+// builds the next scene (its music is loaded then) allocate.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench/support/CountingAllocator.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Prefs.h"
+#include "game/flow/QuickRun.h"
+#include "game/gameplay/player/PlayerController.h"
+#include "game/profile/User.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A data directory for the profile, removed at the end.
+struct DataDir {
+  DataDir() : path(fs::temp_directory_path() / ("pelk-scene-bench-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+  }
+  ~DataDir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
+void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
+  DataDir data;
+  engine::Engine engine(engine::EngineConfig{.seed = 7});
+  engine.Service<engine::PrefsService>().SetDataDirectory(data.path);
+  if (!engine.LoadScene("scene")) {
+    state.SkipWithError("the game scene does not load");
+    return;
+  }
+  // The progress line is a diagnostic of the headless run, once a second.
+  if (engine::SceneObject* quick = engine.Find("QuickRun"))
+    if (auto* run = quick->GetComponent<QuickRun>()) run->m_ReportEvery = 0;
+
+  // Ten seconds: the intro wait, the start and the speed-up are over.
+  for (int i = 0; i < 600; ++i) engine.Step();
+  engine::Ref<PlayerController> player = PlayerController::Instance();
+  if (!User::Instance() || !player || TrolleyState::Speed() <= 0) {
+    state.SkipWithError("the run is not driving with a profile");
+    return;
+  }
+
+  const long before = bench::Allocations();
+  long framesAllocating = 0;
+  long mostInAFrame = 0;
+  long last = before;
+  for (auto _ : state) {
+    player->_currentEnergy = 150;  // never runs dry, so the drive goes on
+    engine.Step();
+    const long now = bench::Allocations();
+    framesAllocating += now != last;
+    mostInAFrame = std::max(mostInAFrame, now - last);
+    last = now;
+  }
+  state.counters["allocs_most_in_a_frame"] = double(mostInAFrame);
+  state.counters["allocs_per_frame"] =
+      double(bench::Allocations() - before) / double(state.iterations());
+  state.counters["frames_allocating"] = double(framesAllocating);
+  state.counters["speed"] = TrolleyState::Speed();
+  state.counters["distance"] = player->distance();
+}
+// A minute of driving, so every frame is a frame of the same run.
+BENCHMARK(BM_GameSceneFrameDuringADrive)->Iterations(3600);
+
+// Booting the game scene in a fresh engine, as `pelk` does before its first
+// frame: nothing is loaded yet, the files are in the system's cache.
+void BM_GameSceneColdLoad(benchmark::State& state) {
+  DataDir data;
+  for (auto _ : state) {
+    auto engine = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = 7});
+    engine->Service<engine::PrefsService>().SetDataDirectory(data.path);
+    if (!engine->LoadScene("scene")) {
+      state.SkipWithError("the game scene does not load");
+      return;
+    }
+    engine->Step();
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GameSceneColdLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

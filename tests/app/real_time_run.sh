@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# pelk with no frame budget plays in real time until interrupted: over three
+# seconds of wall time the game scene makes at most 180 frames (60 a second)
+# and a bounded number of log lines, and an interrupt quits it cleanly.
+# Usage: real_time_run.sh PELK DATA_DIR
+set -uo pipefail
+pelk=$1
+data=$2
+rm -rf "$data"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+"$pelk" --scene scene --data-dir "$data" 2>"$log" &
+pid=$!
+sleep 3
+kill -INT "$pid"
+wait "$pid"
+status=$?
+
+last=$(grep -o 'Frame [0-9]*:' "$log" | tail -1 | tr -dc '0-9')
+lines=$(wc -l <"$log")
+echo "exit status $status, last progress line at frame ${last:-none}, $lines log lines"
+if [ "$status" -ne 130 ]; then
+  echo "FAIL: an interrupt should end the run with status 130"
+  exit 1
+fi
+if [ -z "$last" ] || [ "$last" -lt 60 ] || [ "$last" -gt 180 ]; then
+  echo "FAIL: three seconds of real time should make between 60 and 180 frames"
+  cat "$log"
+  exit 1
+fi
+if [ "$lines" -gt 200 ]; then
+  echo "FAIL: too many log lines for three seconds"
+  exit 1
+fi
+echo "real-time run ok"

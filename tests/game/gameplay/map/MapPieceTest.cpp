@@ -106,7 +106,7 @@ TEST_F(MapPieceTest, LinksAreSearchedAndBroken) {
   EXPECT_EQ(CountLines(LogType::Error, "exit 1"), 1);
 }
 
-// The shipped fork model: signposts without renderers and one wall marker.
+// The shipped fork model: two signposts with renderers and one wall marker.
 TEST_F(MapPieceTest, AForkModelChoosesScenesAndGetsWallsOnlyWithBothBranches) {
   Track* fork = Shipped("Trainyard/fork");
   Track* straight = Shipped("Trainyard/straight");
@@ -116,7 +116,7 @@ TEST_F(MapPieceTest, AForkModelChoosesScenesAndGetsWallsOnlyWithBothBranches) {
 
   f.InstanciateTrackPiece();
   EXPECT_EQ(calls, std::vector<std::string>{"ChoseNextScenes"});
-  EXPECT_EQ(CountLines(LogType::Error, "has no renderer"), 2);
+  EXPECT_EQ(CountLines(LogType::Error, "has no renderer"), 0);
   EXPECT_TRUE(f.trackObjects().empty());
 
   Add(straight, &f, 1);

@@ -342,7 +342,6 @@ TEST_F(DeckTest, PlacedObjectsAreChildrenOfTheModelAndMoveWithIt) {
 // Pooled keeping local values and placed without a rotation, an object takes
 // nothing of its last piece's turn.
 TEST_F(DeckTest, PowerUpsAndMarkerWallsKeepTheirLocalRotationFromPieceToPiece) {
-  for (auto& [name, def] : defs) def->pool()->p_Pool.resize(size_t(def->pool()->Current()));
   MapPiece& bend = Add(turn);
   MapPiece& turned = Add(track, &bend);
   Add(track, &turned);

@@ -145,13 +145,13 @@ void MapPiece::InstanciateTrackObjects(Deck& deck) {
 // After the entry's two draws, so that a skipped entry leaves later draws in order.
 void MapPiece::p_PlaceEntry(const DeckObject& entry, float at) {
   const Track* t = track();
-  const std::string type = TypeName(entry.m_type);
   const auto skip = [&](const std::string& why) {
-    engine::Log::Warning("Skipped track object " + type + " on track \"" + TrackName(t) +
-                         "\": " + why);
+    engine::Log::Warning("Skipped track object " + TypeName(entry.m_type) + " on track \"" +
+                         TrackName(t) + "\": " + why);
   };
   if (!KnownType(entry.m_type)) {
-    engine::Log::Warning("Tried to spawn unrecognised track object type " + type);
+    engine::Log::Warning("Tried to spawn unrecognised track object type " +
+                         TypeName(entry.m_type));
     return;
   }
   const int rail = entry.m_trackIndex;

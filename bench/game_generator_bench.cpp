@@ -42,8 +42,14 @@ void BM_UpdatePlayerWithoutPieceChange(benchmark::State& state) {
     run.engine.Step();
     run.generator->UpdatePlayer(nullptr, false, 1);
   }
+  // Each call starts from the same place, so that however many calls run, no
+  // piece changes.
+  const SceneTraveler start = run.traveler;
   const long before = bench::Allocations();
-  for (auto _ : state) benchmark::DoNotOptimize(run.generator->UpdatePlayer(nullptr, false, 0.01f));
+  for (auto _ : state) {
+    run.traveler = start;
+    benchmark::DoNotOptimize(run.generator->UpdatePlayer(nullptr, false, 0.01f));
+  }
   state.counters["allocs_per_call"] =
       double(bench::Allocations() - before) / double(state.iterations());
 }

@@ -150,8 +150,7 @@ void MapPiece::p_PlaceEntry(const DeckObject& entry, float at) {
                          TrackName(t) + "\": " + why);
   };
   if (!KnownType(entry.m_type)) {
-    engine::Log::Warning("Tried to spawn unrecognised track object type " +
-                         TypeName(entry.m_type));
+    engine::Log::Warning("Tried to spawn unrecognised track object type " + TypeName(entry.m_type));
     return;
   }
   const int rail = entry.m_trackIndex;

@@ -183,7 +183,7 @@ TEST_F(DeckTest, DrawingFewerShufflesTheDeckInPlaceForItsNextUse) {
   EXPECT_EQ(deck.m_deckObjects[0].m_at1, 0.1f) << "the records stay where they are";
 }
 
-TEST_F(DeckTest, ChanceOneAlwaysPlacesAndChanceZeroNever) {
+TEST_F(DeckTest, ChanceOneAlwaysPlacesAndChanceZeroOnlyOnADrawOfZero) {
   for (uint32_t seed = 1; seed <= 20; ++seed) {
     engine::Random::Seed(seed);
     MapPiece& piece = Chain();
@@ -193,6 +193,12 @@ TEST_F(DeckTest, ChanceOneAlwaysPlacesAndChanceZeroNever) {
     ASSERT_EQ(piece.trackObjects().size(), 1u) << seed;
     EXPECT_TRUE(Near(Locals(piece)[0], {0, 0, -20}));
   }
+  // A generator state whose second draw (the chance, after the count) is exactly 0.
+  MapPiece& piece = Chain();
+  Deck deck = Of({{T::Barrier, 0.5f, 0, 1, Side::middle}});
+  engine::Random::SetState({0, 0, 1, 0});
+  piece.InstanciateTrackObjects(deck);
+  EXPECT_EQ(piece.trackObjects().size(), 1u) << "chance 0 places on a draw of exactly 0";
 }
 
 // ---- Placement ----
@@ -429,6 +435,31 @@ TEST_F(DeckTest, BrokenEntriesAreSkippedAfterTheirDraws) {
     engine::Random::Range(0, 2);
   }
   EXPECT_EQ(engine::Random::State(), after);
+}
+
+// A rail's length is the sum of its curves', so its full length may overshoot
+// its end; an object placed there stays at the end of this piece's rail.
+TEST_F(DeckTest, AnObjectAtTheRailsEndStaysOnThisPiece) {
+  // Curves whose summed length walks just past the rail's end.
+  const float z1 = -0.1f, z2 = z1 - 0.37f * 4, z3 = z2 - 0.73f;
+  TrackPath* split =
+      Rail({travel::Line({0, 0, 0}, {0, 0, z1}), travel::Line({0, 0, z1}, {0, 0, z2}),
+            travel::Line({0, 0, z2}, {0, 0, z3})});
+  Track* shortTrack = Made({split}, {Exit{{0, 0, z3}, Quaternion::Identity()}});
+  shortTrack->m_model = model.get();
+  shortTrack->m_barrier = Def("barrier");
+  for (float length : {0.0f, 1.0f}) {
+    SCOPED_TRACE(length);
+    MapPiece& piece = Add(shortTrack);
+    if (length > 0) Add(track, &piece).InstanciateTrackPiece();
+    piece.InstanciateTrackPiece();
+    Deck deck = Of({{T::Barrier, 1, 0, 1, Side::middle}});
+    piece.InstanciateTrackObjects(deck);
+    ASSERT_EQ(piece.trackObjects().size(), 1u);
+    const engine::Transform& barrier = piece.trackObjects()[0]->GetTransform();
+    EXPECT_EQ(barrier.Parent(), &piece.trackModel()->GetTransform());
+    EXPECT_TRUE(Near(barrier.LocalPosition(), {0, 0, z3}));
+  }
 }
 
 TEST_F(DeckTest, ReversedPickBoundsDrawBetweenThem) {

@@ -14,6 +14,7 @@
 #include "engine/content/JsonContent.h"
 #include "engine/core/Random.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/DebugDraw.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/objects/PelkObjectPool.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
@@ -398,6 +399,24 @@ TEST_F(DeckTest, PowerUpsAndMarkerWallsKeepTheirLocalRotationFromPieceToPiece) {
   EXPECT_EQ(plainFork.trackObjects()[0], wall);
   EXPECT_EQ(wall->GetTransform().LocalRotation(), Quaternion::Identity());
   EXPECT_TRUE(Near(wall->GetTransform().Position(), {-4.5f, 0, -60}));
+}
+
+TEST_F(DeckTest, TheAuthoringAidRingsEveryObject) {
+  defs["barrier"]->m_CollisionRadius = 1.5f;
+  MapPiece& piece = Chain();
+  Deck deck = Of({{T::Barrier, 0.5f, 1, 1, Side::middle}, {T::Puddle, 0.25f, 1, 1, Side::middle}});
+  piece.InstanciateTrackObjects(deck);
+  const size_t before = engine::DebugDraw::Spheres().size();
+  piece.DrawGizmos();
+  const auto& spheres = engine::DebugDraw::Spheres();
+  ASSERT_EQ(spheres.size(), before + 2);
+  // Red at the definition's own radius, green at 1 for one without.
+  EXPECT_TRUE(Near(spheres[before].center, {0, 0, -20}));
+  EXPECT_EQ(spheres[before].radius, 1.5f);
+  EXPECT_EQ(spheres[before].color, engine::Color::Red());
+  EXPECT_TRUE(Near(spheres[before + 1].center, {0, 0, -10}));
+  EXPECT_EQ(spheres[before + 1].radius, 1);
+  EXPECT_EQ(spheres[before + 1].color, engine::Color::Green());
 }
 
 // ---- Guards ----

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the shipped level data from a compact description (levels.json):
 straights, curves, slopes and forks in; rails, track pieces, their models,
-the object definitions and the scene group out, under content/Resources/Levels.
+the object definitions with their pool sizes, the signpost materials and the
+scene group out, under content/Resources/Levels.
 
     tools/make_levels.py [--description tools/levels.json] [--out content/Resources]
 
@@ -118,56 +119,153 @@ def model(name, shape):
     root = {"name": name}
     if shape["kind"] == "fork":
         length, branch = shape["length"], shape["branch"]
+        sign = [{"$class": "MeshRenderer"}]
         root["children"] = [
-            {"name": "signpost0", "position": [3, 2, -5]},
-            {"name": "signpost1", "position": [branch - 3, 2, -5]},
+            {"name": "signpost0", "position": [3, 2, -5], "components": sign},
+            {"name": "signpost1", "position": [branch - 3, 2, -5], "components": sign},
             {"name": "wall", "tag": "ScyllaMarker", "position": [branch / 2, 0, -length]},
         ]
     return {"$objects": [root]}
+
+
+def shape_length(shape):
+    """Rough length of a piece along its middle lane."""
+    if shape["kind"] == "curve":
+        return math.radians(abs(shape["angle"])) * shape["radius"]
+    if shape["kind"] == "slope":
+        return math.hypot(shape["length"], shape["rise"])
+    return shape["length"]
+
+
+# Instances of a definition one deck entry takes out at most.
+LINE_LENGTH = {"GoldMedium": 8, "GoldLong": 12, "BlockadeMedium": 7}
+# A run instances pieces up to this far ahead, and keeps one behind.
+INSTANCE_RANGE = 500 + 20
+POOL_STEP = 16
 
 
 class Builder:
     def __init__(self, desc, writer):
         self.desc = desc
         self.w = writer
-        self.defs = self.object_defs()
+        self.pieces_made = []  # (decks, track defs) of every piece, for the pool sizes
+        self.defs = {}
+        self.shortest = min(shape_length(s) for s in self.all_shapes())
+
+    def all_shapes(self):
+        yield from self.desc["pieces"].values()
+        yield from self.desc["transitions"].values()
+        for world in self.desc["worlds"]:
+            yield from world.get("pieces", {}).values()
+
+    def rules(self):
+        w = self.w
+        rule = lambda name, **fields: w.write(f"{ROOT}/Rules/{checked(name)}",
+                                              {"$class": "TrackObject", "m_name": name, **fields})
+        r = {
+            "coin": rule("coin", m_Gold=1, m_IncreasePitch=True, m_EnemyEvent="pickup"),
+            "gold_sack": rule("gold_sack", m_Gold=3, m_IncreasePitch=True,
+                              m_CollectEvent="remove_sprite"),
+            "obstacle": rule("obstacle", m_HurtsOnPickup=True, m_EnemyEvent="destroy_enemy"),
+            # The wall hit comes from the definition's death type; hurting rules
+            # would add an ordinary hit before it.
+            "wall": rule("wall"),
+            "enemy": rule("enemy", m_HurtsOnPickup=True),
+        }
+        for name, pickup in POWERUP_RULES.items():
+            r[name] = rule(name, m_IsPowerUp=True, m_PowerupType=pickup)
+        return r
 
     def object_defs(self):
-        w = self.w
-        coin = w.write(f"{ROOT}/Rules/coin", {"$class": "TrackObject", "m_name": "coin",
-                                               "m_Gold": 1, "m_IncreasePitch": True,
-                                               "m_EnemyEvent": "pickup"})
-        hurt = w.write(f"{ROOT}/Rules/obstacle", {"$class": "TrackObject", "m_name": "obstacle",
-                                                  "m_HurtsOnPickup": True,
-                                                  "m_EnemyEvent": "destroy_enemy"})
-        wall = w.write(f"{ROOT}/Rules/wall", {"$class": "TrackObject", "m_name": "wall",
-                                              "m_HurtsOnPickup": True})
+        """Every definition; pool sizes come later, from the decks that use them."""
+        r = self.rules()
         kinds = {  # name: (height mask, rules, extra fields)
-            "coin": (7 | 16, coin, {"m_CollisionRadius": 0.8}),
-            "coin_x2": (7 | 16, coin, {}),
-            "gold_sack": (7, coin, {"m_FlipOnEdges": True}),
-            "barrier_low": (1, hurt, {}),
-            "barrier": (3, hurt, {}),
-            "barrier_high": (6, hurt, {"m_FlipOnEdges": True}),
-            "blockade": (7, hurt, {}),
+            "coin": (7 | 16, r["coin"], {"m_CollisionRadius": 0.8}),
+            "coin_x2": (7 | 16, r["coin"], {}),
+            "gold_sack": (7, r["gold_sack"], {"m_FlipOnEdges": True}),
+            "gold_sack_ice": (7, r["gold_sack"], {"m_FlipOnEdges": True, "m_replaceIcicle": True}),
+            "barrier_low": (1, r["obstacle"], {}),
+            "barrier": (3, r["obstacle"], {}),
+            "barrier_high": (4, r["obstacle"], {"m_FlipOnEdges": True}),
+            "blockade": (7, r["obstacle"], {}),
             "puddle": (1, None, {}),
-            "train": (15, hurt, {"m_deathType": "train", "m_CollisionRadius": 1.5}),
-            "wall": (15, wall, {"m_deathType": "wall"}),
+            "train": (15, r["obstacle"], {"m_deathType": "train", "m_CollisionRadius": 1.5}),
+            "wall": (15, r["wall"], {"m_deathType": "wall"}),
             "start_banner": (0, None, {}),
+            "icicle": (7, r["obstacle"], {}),
+            # Wide enough to reach the outer lanes from the middle rail, at every height.
+            "tutorial": (15, None, {"m_CollisionRadius": 2.5}),
+            "tutorial_helmet": (7, r["tutorial_helmet"], {}),
         }
-        defs = {}
+        for enemy in ("elcroco", "doncroco", "scylla"):
+            for name in (enemy, enemy + "_surf"):
+                kinds[name] = (7, r["enemy"], {"m_CollisionRadius": 1.0})
+        for name in POWERUP_RULES:
+            if name != "tutorial_helmet":
+                kinds[name] = (7, r[name], {})
         for name, (mask, rules, extra) in kinds.items():
-            doc = {"$class": "PelkObjectDef", "m_name": name, "m_HeightMask": mask,
-                   "p_PoolSize": 16}
+            doc = {"$class": "PelkObjectDef", "m_name": name, "m_HeightMask": mask}
             if rules:
                 doc["m_ObjectRules"] = rules
             doc.update(extra)
-            defs[name] = w.write(f"{ROOT}/Objects/{checked(name)}", doc)
-        w.write(f"{ROOT}/ObjectDefs", {"$class": "ObjectDefGroup",
-                                       "p_PelkObjectDefs": list(defs.values())})
-        return defs
+            self.defs[name] = doc
+        return {name: f"{ROOT}/Objects/{name}" for name in kinds}
 
-    def track(self, world, name, shape):
+    def write_defs(self):
+        counts = self.pool_sizes()
+        paths = []
+        for name, doc in self.defs.items():
+            doc["p_PoolSize"] = counts.get(name, POOL_STEP // 4)
+            paths.append(self.w.write(f"{ROOT}/Objects/{checked(name)}", doc))
+        self.w.write(f"{ROOT}/ObjectDefs", {"$class": "ObjectDefGroup", "p_PelkObjectDefs": paths})
+
+    def pool_sizes(self):
+        """The most instances of each definition one piece takes out, times the
+        pieces that fit in the instancing range, rounded up to the growth step."""
+        per_piece = {}
+        for decks, track_defs in self.pieces_made:
+            out = {}
+            for deck in decks:
+                takes = sorted((self.entry_takes(o, track_defs) for o in deck["m_deckObjects"]),
+                               key=lambda t: -sum(t.values()))
+                for t in takes[:max(deck["m_pickB"], 0)]:
+                    for name, n in t.items():
+                        out[name] = out.get(name, 0) + n
+            for name, n in out.items():
+                per_piece[name] = max(per_piece.get(name, 0), n)
+        pieces = math.ceil(INSTANCE_RANGE / self.shortest) + 1
+        sizes = {}
+        for name, n in per_piece.items():
+            if name in ONE_AT_A_TIME:
+                continue
+            sizes[name] = max(POOL_STEP, -(-n * pieces // POOL_STEP) * POOL_STEP)
+        # The fork's marker walls, one per fork in range.
+        sizes["wall"] = sizes.get("wall", 0) + POOL_STEP
+        # A consumed gold sack may leave an icicle behind.
+        sizes["icicle"] = max(POOL_STEP, sizes.get("gold_sack_ice", 0))
+        for enemy in ("elcroco", "doncroco", "scylla"):
+            for name in (enemy, enemy + "_surf"):
+                sizes[name] = POOL_STEP // 2
+        sizes["start_banner"] = 2
+        return sizes
+
+    def entry_takes(self, o, track_defs):
+        kind = o["m_type"]
+        n = LINE_LENGTH.get(kind, 1)
+        if kind in ("GoldMedium", "GoldLong"):
+            return {"coin": n, "coin_x2": n}
+        if kind == "Wall":
+            return {"wall": 1}
+        if kind == "Tutorial":
+            return {"tutorial": 1}
+        if kind == "TutorialHelmet":
+            return {"tutorial_helmet": 1}
+        if kind in ("PowerUp", "Trolley"):
+            return {}  # one power-up per 17 s; enemies have pools of their own size
+        field = TRACK_FIELDS[kind]
+        return {track_defs[field]: n}
+
+    def track(self, world, name, shape, track_defs):
         w, lanes = self.w, self.desc["lanes"]
         base = f"{checked(world)}/{checked(name)}"
         rails, exits = piece_geometry(shape, lanes)
@@ -177,15 +275,15 @@ class Builder:
                                  {"$class": "TrackPath", "m_curves": curves}))
         doc = {"$class": "Track", "m_name": name, "m_modelString": name,
                "m_model": w.write(f"{ROOT}/Models/{base}", model(name, shape)),
-               "m_enviromnet": f"{ROOT}/Env/{world}",
-               "m_trainType": self.defs["train"], "m_barrierHigh": self.defs["barrier_high"],
-               "m_barrierLow": self.defs["barrier_low"], "m_sack": self.defs["gold_sack"],
-               "m_barrier": self.defs["barrier"], "m_blockade": self.defs["blockade"],
-               "m_puddle": self.defs["puddle"], "m_exits": exits, "m_paths": paths}
-        return w.write(f"{ROOT}/Tracks/{base}", doc)
+               "m_enviromnet": f"{ROOT}/Env/{world}"}
+        for field, def_name in track_defs.items():
+            doc[field] = f"{ROOT}/Objects/{def_name}"
+        doc.update({"m_exits": exits, "m_paths": paths})
+        return w.write(f"{ROOT}/Tracks/{base}", doc), track_defs
 
-    def deck(self, name):
-        d = self.desc["decks"][name]
+    def deck(self, d):
+        if isinstance(d, str):
+            d = self.desc["decks"].get(d) or self.desc["markers"][d]
         objects = []
         for o in d["objects"]:
             entry = {"m_type": o[0], "m_at1": o[1], "m_at2": o[2], "m_trackIndex": o[3],
@@ -197,31 +295,37 @@ class Builder:
             objects.append(entry)
         return {"m_pickA": d["pick"][0], "m_pickB": d["pick"][1], "m_deckObjects": objects}
 
-    def world_tracks(self, world):
-        return {name: self.track(world, name, shape)
-                for name, shape in self.desc["pieces"].items()}
+    def world_tracks(self, world, track_defs, extra=None):
+        shapes = dict(self.desc["pieces"])
+        shapes.update(extra or {})
+        return {name: self.track(world, name, shape, track_defs) for name, shape in shapes.items()}
 
     def piece(self, track, weight=1, decks=("coins", "obstacles", "trains")):
-        p = {"m_name": track, "m_weight": weight}
+        path, track_defs = track
+        p = {"m_name": path, "m_weight": weight}
         if decks:
-            p["m_tracks"] = self.deck(decks[0])
-            p["m_decks"] = [self.deck(d) for d in decks[1:]]
+            made = [self.deck(d) for d in decks]
+            p["m_tracks"] = made[0]
+            p["m_decks"] = made[1:]
+            self.pieces_made.append((made, track_defs))
         return p
 
-    def sections(self, tracks, challenges):
+    def sections(self, specs, tracks, challenges):
         out = []
-        for s in self.desc["sections"]:
+        for s in specs:
             groups = []
             for g in s["groups"]:
-                weights = g.get("weights", [1] * len(g["pieces"]))
+                weights = g.get("weights", [p[1] for p in g["pieces"]])
                 count = g.get("count", [0, 0])
                 groups.append({"m_order": g["order"], "m_countMin": count[0],
                                "m_countMax": count[1],
-                               "m_pieces": [self.piece(tracks[p], wt)
+                               "m_pieces": [self.piece(tracks[p[0]], wt, p[2])
                                             for p, wt in zip(g["pieces"], weights)]})
             section = {"m_name": s["name"], "m_piecesGroup": groups}
             if "min" in s:
                 section["m_challengeMin"] = challenges[s["min"]]
+            if "max" in s:
+                section["m_challengeMax"] = challenges[s["max"]]
             out.append(section)
         return out
 
@@ -234,34 +338,47 @@ class Builder:
             "m_sunColour": [1, 0.95, 0.8] if sky != "cave" else [0, 0, 0],
             "m_trolleyLightColour": [1, 0.9, 0.6] if sky == "cave" else [0, 0, 0]})
 
+    def sign(self, scene, colour):
+        return self.w.write(f"{ROOT}/Signs/{checked(scene)}",
+                            {"$class": "Material", "m_Color": colour + [1], "m_Shader": "Unlit"})
+
+    def track_defs(self, sack="gold_sack"):
+        return {"m_trainType": "train", "m_barrierHigh": "barrier_high",
+                "m_barrierLow": "barrier_low", "m_sack": sack, "m_barrier": "barrier",
+                "m_blockade": "blockade", "m_puddle": "puddle"}
+
     def build(self):
         desc, w = self.desc, self.w
+        self.object_defs()
         challenges = {name: w.write(f"{ROOT}/Challenges/{checked(name)}",
                                     {"$class": "Challenge", "m_name": name, "m_challenge": v})
                       for name, v in desc["challenges"].items()}
         scenes, by_world = [], {}
-        for scene_name, world, scene_type in desc["worlds"]:
+        for spec in desc["worlds"]:
+            scene_name, world, scene_type = spec["scene"], spec["world"], spec["sky"]
             self.environment(scene_name, scene_type)
-            tracks = by_world[scene_name] = self.world_tracks(scene_name)
+            defs = self.track_defs(spec.get("sack", "gold_sack"))
+            tracks = by_world[scene_name] = self.world_tracks(scene_name, defs, spec.get("pieces"))
+            sections = self.sections(spec["sections"], tracks, challenges)
             scenes.append({
                 "m_name": scene_name, "m_startIndex": 1, "m_musicName": world,
-                "m_num_sections": len(desc["sections"]),
-                "m_sections": self.sections(tracks, challenges),
-                "m_inTransition": [self.piece(tracks["in"], decks=("coins",))],
-                "m_outTransition": [self.piece(tracks["fork"], decks=())],
+                "m_num_sections": len(sections), "m_sections": sections,
+                "m_inTransition": [self.piece(tracks["in"], decks=spec.get("in_decks", ("coins",)))],
+                "m_outTransition": [self.piece(tracks["fork"], decks=spec.get("fork_decks", ()))],
+                "m_signpostMaterial": self.sign(scene_name, spec["sign"]),
                 "m_sceneType": scene_type, "m_WorldType": world})
         home = by_world["Trainyard"]
         self.environment("Transition", "sky")
-        transition = {name: self.track("Transition", name, shape)
+        transition = {name: self.track("Transition", name, shape, self.track_defs())
                       for name, shape in desc["transitions"].items()}
         ordered = lambda pieces: {"m_order": "ordered", "m_pieces": pieces}
+        # The tutorial's sections in the order its hooks' positions count them.
+        tutorial = [{"m_name": s["name"], "m_piecesGroup": [ordered(
+                        [self.piece(home["straight"], decks=s["decks"])])]}
+                    for s in desc["tutorial"]]
         scenes.append({
             "m_name": "Tutorial", "m_startIndex": 0, "m_musicName": "trainyard",
-            "m_num_sections": 3, "m_WorldType": "trainyard",
-            "m_sections": [
-                {"m_name": "rails", "m_piecesGroup": [ordered([self.piece(home["straight"], decks=("tutorial",))])]},
-                {"m_name": "jumps", "m_piecesGroup": [ordered([self.piece(home["straight"], decks=("tutorial",))])]},
-                {"m_name": "helmet", "m_piecesGroup": [ordered([self.piece(home["straight"], decks=("helmet",))])]}],
+            "m_num_sections": len(tutorial), "m_WorldType": "trainyard", "m_sections": tutorial,
             "m_inTransition": [self.piece(home["in"], decks=())],
             "m_outTransition": [self.piece(home["fork"], decks=())]})
         scenes.append({
@@ -277,11 +394,31 @@ class Builder:
         scenes.append({
             "m_name": "Pitstop", "m_startIndex": 0, "m_musicName": "pitstop",
             "m_num_sections": 1, "m_WorldType": "trainyard",
-            "m_sections": [{"m_name": "rest", "m_piecesGroup": [ordered([self.piece(home["straight"], decks=("coins",))])]}],
+            "m_sections": [{"m_name": "rest", "m_piecesGroup": [ordered(
+                [self.piece(home["straight"], decks=("coins", "pitstop"))])]}],
             "m_inTransition": [self.piece(home["in"], decks=())],
             "m_outTransition": [self.piece(home["fork"], decks=())]})
+        max_sections = max(len(s["m_sections"]) for s in scenes)
         w.write(f"{ROOT}/SceneGroup", {"$class": "SceneGroup", "m_scenes": scenes,
-                                       "m_maxPieces": 64, "m_maxSections": len(desc["sections"])})
+                                       "m_maxPieces": 64, "m_maxSections": max_sections})
+        self.write_defs()
+
+
+# The pickup definitions: name and the pickup its rules hand over.
+POWERUP_RULES = {
+    "rocket": "MiniRocket", "helmet": "Helmet", "magnet": "Magnet",
+    "troll_juice": "TrollJuice", "jump_wheels": "JumpWheels", "mystery_box": "MysteryBox",
+    "token_kib": "DailyToken1", "token_kub": "DailyToken2", "token_kab": "DailyToken3",
+    "token_car1": "DailyToken1", "token_car2": "DailyToken2", "token_car3": "DailyToken3",
+    "wheel_token": "WheelToken", "witch_token": "WitchToken",
+    "tutorial_helmet": "TutorialHelmet",
+}
+# Power-ups are placed at most once every 17 s, so a few of each are ever out.
+ONE_AT_A_TIME = set(POWERUP_RULES) - {"tutorial_helmet"}
+# The track field that names the definition of each deck type.
+TRACK_FIELDS = {"GoldSack": "m_sack", "Train": "m_trainType", "Barrier": "m_barrier",
+                "BarrierLow": "m_barrierLow", "BarrierHigh": "m_barrierHigh",
+                "Puddle": "m_puddle", "BlockadeMedium": "m_blockade"}
 
 
 def main():

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/debug/Skywisp.h"
+#include "game/gameplay/objects/PelkObjectPool.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/traveller/SceneTraveler.h"
 
@@ -81,11 +82,34 @@ void Generator::Fields(engine::FieldVisitor& v) {
   v.Field("m_SceneDefinitions", m_SceneDefinitions);
   v.Field("m_WorldConfig", m_WorldConfig);
   v.Field("m_PelkObjectDefs", m_PelkObjectDefs);
+  v.Field("m_Coin", m_Coin);
+  v.Field("m_CoinX2", m_CoinX2);
   v.Field("m_Wall", m_Wall);
   v.Field("m_StartBanner", m_StartBanner);
+  v.Field("m_Icicle", m_Icicle);
   v.Field("m_Elcroco", m_Elcroco);
   v.Field("m_Doncroco", m_Doncroco);
   v.Field("m_Scylla", m_Scylla);
+  v.Field("m_ElcrocoSurf", m_ElcrocoSurf);
+  v.Field("m_DoncrocoSurf", m_DoncrocoSurf);
+  v.Field("m_ScyllaSurf", m_ScyllaSurf);
+  v.Field("m_PowerUpMysteryBox", m_PowerUpMysteryBox);
+  v.Field("m_PowerUpRocket", m_PowerUpRocket);
+  v.Field("m_PowerUpKibToken", m_PowerUpKibToken);
+  v.Field("m_PowerUpKubToken", m_PowerUpKubToken);
+  v.Field("m_PowerUpKabToken", m_PowerUpKabToken);
+  v.Field("m_PowerUpCar1Token", m_PowerUpCar1Token);
+  v.Field("m_PowerUpCar2Token", m_PowerUpCar2Token);
+  v.Field("m_PowerUpCar3Token", m_PowerUpCar3Token);
+  v.Field("m_PowerUpWitchToken", m_PowerUpWitchToken);
+  v.Field("m_PowerUpWheelToken", m_PowerUpWheelToken);
+  v.Field("m_PowerUpTrollJuice", m_PowerUpTrollJuice);
+  v.Field("m_PowerUpHelmet", m_PowerUpHelmet);
+  v.Field("m_PowerUpJumpWheels", m_PowerUpJumpWheels);
+  v.Field("m_PowerUpMagnet", m_PowerUpMagnet);
+  v.Field("m_Tutorial", m_Tutorial);
+  v.Field("m_TutorialHelmet", m_TutorialHelmet);
+  v.Field("ActiveCrocoContainer", ActiveCrocoContainer);
 }
 
 void Generator::Awake() {
@@ -116,12 +140,43 @@ void Generator::Awake() {
   };
   pieceHooks.Sign0Material = [self] { return self ? self->Sign0Material() : nullptr; };
   pieceHooks.Sign1Material = [self] { return self ? self->Sign1Material() : nullptr; };
+  pieceHooks.PopWall = [self] { return self ? self->p_PopFrom(self->m_Wall) : nullptr; };
+  GeneratorHooks& hooks = Hooks();
+  hooks.InitPools = [self] {
+    if (self) self->p_InitPools();
+  };
+  hooks.MakeTrolleyRandomizer = [self] {
+    if (self) self->p_MakeTrolleyRandomizer();
+  };
+  hooks.PopStartBanner = [self] { return self ? self->p_PopFrom(self->m_StartBanner) : nullptr; };
 
   m_SkywispSceneToggleIndex = Skywisp::AddToggle(
       -1, "Allow Scene Force", false, [this](bool state) { _SceneForceToggle(state); }, this);
   m_SkywispSceneSelectIndex = Skywisp::AddFunction(
       -1, p_SceneForceLabel(), [this] { _SceneForceCycle(); }, this);
   _tutorialPosition = 0;
+}
+
+void Generator::p_InitPools() {
+  // Without a group no definition has a pool; placements then skip with a warning.
+  if (m_PelkObjectDefs) m_PelkObjectDefs->InitPools();
+}
+
+void Generator::p_MakeTrolleyRandomizer() {
+  constexpr float kWeight = 1, kVariance = 5;
+  const struct {
+    const engine::Ref<PelkObjectDef>& def;
+    float mean;
+  } kinds[] = {{m_Elcroco, 0}, {m_Doncroco, 10}, {m_Scylla, 20}};
+  m_TrolleyRandomizer = RandomField();
+  for (const auto& kind : kinds)
+    if (PelkObjectPool* pool = kind.def ? kind.def->pool() : nullptr)
+      m_TrolleyRandomizer.Add(pool, kWeight, kind.mean, kVariance);
+}
+
+engine::Ref<PelkObjectRuntime> Generator::p_PopFrom(const engine::Ref<PelkObjectDef>& def) const {
+  PelkObjectPool* pool = def ? def->pool() : nullptr;
+  return pool ? pool->Pop() : nullptr;
 }
 
 Scene* Generator::GetSceneDef(std::string_view name) const {

@@ -18,6 +18,7 @@
 #include "game/gameplay/level/LevelData.h"
 #include "game/gameplay/level/Worlds.h"
 #include "game/gameplay/map/MapPiece.h"
+#include "game/gameplay/objects/RandomField.h"
 #include "game/gameplay/pool/Pool.h"
 
 class Generator : public SingletonBehaviour<Generator> {
@@ -68,15 +69,41 @@ class Generator : public SingletonBehaviour<Generator> {
   // Every map piece made so far, in the chain or in the pool.
   int PiecesMade() const { return int(p_MapPieces.size()); }
 
+  // Chooses the kind of enemy trolley by challenge; made again at every allocation.
+  RandomField& TrolleyRandomizer() { return m_TrolleyRandomizer; }
+
   // Authored.
   engine::Ref<SceneGroup> m_SceneDefinitions;
   WorldsConfig m_WorldConfig;
   engine::Ref<ObjectDefGroup> m_PelkObjectDefs;
+  engine::Ref<PelkObjectDef> m_Coin;
+  engine::Ref<PelkObjectDef> m_CoinX2;
   engine::Ref<PelkObjectDef> m_Wall;
   engine::Ref<PelkObjectDef> m_StartBanner;
+  engine::Ref<PelkObjectDef> m_Icicle;
   engine::Ref<PelkObjectDef> m_Elcroco;
   engine::Ref<PelkObjectDef> m_Doncroco;
   engine::Ref<PelkObjectDef> m_Scylla;
+  engine::Ref<PelkObjectDef> m_ElcrocoSurf;
+  engine::Ref<PelkObjectDef> m_DoncrocoSurf;
+  engine::Ref<PelkObjectDef> m_ScyllaSurf;
+  engine::Ref<PelkObjectDef> m_PowerUpMysteryBox;
+  engine::Ref<PelkObjectDef> m_PowerUpRocket;
+  engine::Ref<PelkObjectDef> m_PowerUpKibToken;
+  engine::Ref<PelkObjectDef> m_PowerUpKubToken;
+  engine::Ref<PelkObjectDef> m_PowerUpKabToken;
+  engine::Ref<PelkObjectDef> m_PowerUpCar1Token;
+  engine::Ref<PelkObjectDef> m_PowerUpCar2Token;
+  engine::Ref<PelkObjectDef> m_PowerUpCar3Token;
+  engine::Ref<PelkObjectDef> m_PowerUpWitchToken;
+  engine::Ref<PelkObjectDef> m_PowerUpWheelToken;
+  engine::Ref<PelkObjectDef> m_PowerUpTrollJuice;
+  engine::Ref<PelkObjectDef> m_PowerUpHelmet;
+  engine::Ref<PelkObjectDef> m_PowerUpJumpWheels;
+  engine::Ref<PelkObjectDef> m_PowerUpMagnet;
+  engine::Ref<PelkObjectDef> m_Tutorial;
+  engine::Ref<PelkObjectDef> m_TutorialHelmet;
+  engine::Ref<engine::Transform> ActiveCrocoContainer;  // parent of the active enemies
 
   // Console state.
   int m_SkywispSceneToggleIndex = -1;
@@ -97,6 +124,10 @@ class Generator : public SingletonBehaviour<Generator> {
   void LogSceneChoice(const std::string&, const std::string&) {}
   void _SceneForceToggle(bool state);
   void _SceneForceCycle();
+  // The pools and the enemy field behind the hooks.
+  void p_InitPools();
+  void p_MakeTrolleyRandomizer();
+  engine::Ref<PelkObjectRuntime> p_PopFrom(const engine::Ref<PelkObjectDef>& def) const;
 
   // Steps of the frame and of a scene.
   void p_DeadEnd(SceneTraveler& traveler, MapPiece* prev, MapPiece* heldBefore, bool invincible);
@@ -135,4 +166,5 @@ class Generator : public SingletonBehaviour<Generator> {
   int p_RunCount = 0;
   float _powerupTime = 0;
   int _tutorialPosition = 0;
+  RandomField m_TrolleyRandomizer;
 };

@@ -46,7 +46,8 @@ struct GeneratorHooks {
   std::function<void()> ReHideHighScoreMarker;
   std::function<void(bool)> SetHighScoreMarkerActive;
 
-  // Track objects and enemies.
+  // Track objects and enemies. The generator sets the pool hooks itself when
+  // it wakes; the enemy registry sets CheckForActivations.
   std::function<void()> InitPools;
   std::function<void()> MakeTrolleyRandomizer;
   // An instance from the pool of the start banner's definition.

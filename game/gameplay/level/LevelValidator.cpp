@@ -172,6 +172,7 @@ class Checker {
     if (!rail)
       Fault(name_, at + ".m_trackIndex",
             "track " + Quoted(AssetName(track)) + " has no rail " + std::to_string(o.m_trackIndex));
+    CheckChance(o, at);
     struct Need {
       DeckObjectType type;
       const engine::Ref<PelkObjectDef>& def;
@@ -189,6 +190,21 @@ class Checker {
         Fault(name_, at + ".m_type",
               std::string(engine::EnumName(o.m_type)) + " on track " + Quoted(AssetName(track)) +
                   ", which has no " + n.field);
+  }
+
+  void CheckChance(const DeckObject& o, const std::string& at) {
+    if (!(o.m_chance >= 0 && o.m_chance <= 1))
+      Fault(name_, at + ".m_chance", engine::Format("{0} is outside 0..1", o.m_chance));
+  }
+
+  // The definitions a track names build their pools from p_PoolSize.
+  void CheckTrackDefs(const Track& track) {
+    const engine::Ref<PelkObjectDef>* defs[] = {
+        &track.m_trainType, &track.m_barrierHigh, &track.m_barrierLow, &track.m_sack,
+        &track.m_barrier,   &track.m_blockade,    &track.m_puddle};
+    for (const engine::Ref<PelkObjectDef>* def : defs)
+      if (*def && (*def)->p_PoolSize < 0)
+        Fault(AssetName(**def), "p_PoolSize", std::to_string((*def)->p_PoolSize) + " is below 0");
   }
 
   void CheckFork(const Piece& piece, const std::string& at) {
@@ -263,6 +279,7 @@ class Checker {
     if (!track.m_model) Fault(name, "m_model", "no model template");
     if (!track.m_enviromnet) Fault(name, "m_enviromnet", "no environment setting");
     if (track.m_exits.empty()) Fault(name, "m_exits", "no exit");
+    CheckTrackDefs(track);
     for (size_t i = 0; i < track.m_paths.size(); ++i) {
       const TrackPath* path = track.m_paths[i].Get();
       if (!path) continue;  // an empty lane
@@ -306,6 +323,27 @@ class Checker {
 };
 
 }  // namespace
+
+std::vector<std::string> LevelValidator::ValidateObjectDefs(const ObjectDefGroup& group) {
+  std::vector<std::string> faults;
+  const std::string name = AssetName(group);
+  for (size_t i = 0; i < group.p_PelkObjectDefs.size(); ++i) {
+    const PelkObjectDef* def = group.p_PelkObjectDefs[i].Get();
+    const std::string at = Index("p_PelkObjectDefs", i);
+    if (!def) {
+      faults.push_back(name + ": " + at + ": no definition");
+      continue;
+    }
+    if (def->p_PoolSize < 0)
+      faults.push_back(AssetName(*def) + ": p_PoolSize: " + std::to_string(def->p_PoolSize) +
+                       " is below 0");
+    for (size_t s = 0; s < def->m_BillboardSprites.size(); ++s)
+      if (!def->m_BillboardSprites[s].m_AnimTemplate)
+        faults.push_back(AssetName(*def) + ": " + Index("m_BillboardSprites", s) +
+                         ".m_AnimTemplate: no template");
+  }
+  return faults;
+}
 
 std::vector<std::string> LevelValidator::Validate(const SceneGroup& group,
                                                   const WorldsConfig& worlds) {

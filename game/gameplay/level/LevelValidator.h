@@ -11,6 +11,7 @@
 
 #include "game/gameplay/level/Worlds.h"
 
+class ObjectDefGroup;
 class SceneGroup;
 
 class LevelValidator {
@@ -26,4 +27,6 @@ class LevelValidator {
   // One message per fault, "<asset>: <field>: <problem>"; empty for a sound level.
   static std::vector<std::string> Validate(const SceneGroup& group,
                                            const WorldsConfig& worlds = {});
+  // The same for the group of track object definitions.
+  static std::vector<std::string> ValidateObjectDefs(const ObjectDefGroup& group);
 };

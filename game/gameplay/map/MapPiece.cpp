@@ -7,6 +7,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/Renderer.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 
@@ -181,7 +182,9 @@ void MapPiece::p_PlaceMarkerWalls() {
     if (!marker->Owner().CompareTag("ScyllaMarker") || !popWall) continue;
     engine::Ref<PelkObjectRuntime> wall = popWall();
     if (!wall) continue;
-    wall->GetTransform().SetParent(m_TrackModelTransform.Get());
+    // Keeping local values: the wall keeps the rotation it was pooled with.
+    wall->GetTransform().SetParent(m_TrackModelTransform.Get(), false);
+    wall->IsPuddle(false);
     wall->GetTransform().SetPosition(marker->Position());
     AddTrackObject(*wall);
   }
@@ -189,9 +192,8 @@ void MapPiece::p_PlaceMarkerWalls() {
 
 void MapPiece::DestroyModel() {
   // Objects go back to their pools first: destroying the model destroys its children.
-  auto& pool = Hooks().Pool;
   for (engine::Ref<PelkObjectRuntime>& slot : m_trackObjects) {
-    if (slot && pool) pool(*slot);
+    if (slot) slot->Pool();
     slot.Reset();
   }
   m_trackObjects.clear();
@@ -258,15 +260,11 @@ void MapPiece::AddTrackObject(PelkObjectRuntime& pooledTrackObject) {
         pooledTrackObject.Name());
 }
 
-void MapPiece::InstanciateTrackObjects(Deck& deck) {
-  if (auto& spawn = Hooks().InstanciateTrackObjects) spawn(*this, deck);
-}
-
 void MapPiece::DestroyRuntimeObject(PelkObjectRuntime& obj) {
   for (engine::Ref<PelkObjectRuntime>& slot : m_trackObjects) {
     if (!slot.Is(&obj)) continue;
     slot.Reset();
-    if (auto& pool = Hooks().Pool) pool(obj);
+    obj.Pool();
     return;
   }
   // Handing back an object the piece does not hold could pool it twice.
@@ -276,6 +274,17 @@ void MapPiece::DestroyRuntimeObject(PelkObjectRuntime& obj) {
 void MapPiece::DrawGizmos() const {
   if (const Track* t = track()) t->DrawGizmos(m_WorldPosition, m_WorldRotation);
   for (const MapPiece* next : m_Next) next->DrawGizmos();
+  // Red at a definition's own radius, green at 1 for one without.
+  for (const engine::Ref<PelkObjectRuntime>& obj : m_trackObjects) {
+    if (!obj) continue;
+    const float radius = obj->radius();
+    const Vector3 at = obj->GetTransform().Position();
+    if (radius != 0)
+      engine::DebugDraw::WireSphere(at, radius, engine::Color::Red());
+    else
+      engine::DebugDraw::WireSphere(at, 1, engine::Color::Green());
+    obj->DrawGizmos();
+  }
 }
 
 // The contact rules come with the track objects.

@@ -21,19 +21,19 @@ class PelkObjectRuntime;
 struct Sphere;
 
 // Where a piece reaches the parts of the run that are built over the chain: the
-// generator's next scenes and signpost materials, the track object pools, deck
-// spawning and the enemy registry. Those parts set them; an empty one does
-// nothing and hands out nothing.
+// generator's next scenes and signpost materials, the wall pool, the trains
+// and the enemy registry. Those parts set them; an empty one does nothing and
+// hands out nothing.
 struct MapPieceHooks {
   std::function<void()> ChoseNextScenes;
   std::function<engine::Ref<engine::Material>()> Sign0Material;
   std::function<engine::Ref<engine::Material>()> Sign1Material;
   // An instance from the pool of the generator's wall definition.
   std::function<engine::Ref<PelkObjectRuntime>()> PopWall;
-  // Gives an instance back to the pool it came from.
-  std::function<void(PelkObjectRuntime&)> Pool;
-  std::function<void(MapPiece&, Deck&)> InstanciateTrackObjects;
   std::function<void(MapPiece&)> OnMapPieceRemoved;
+  // What the trains and the enemy trolleys answer once they are built.
+  std::function<void(PelkObjectRuntime&, const SceneTraveler&)> SetMovingTowardsPelk;
+  std::function<void(MapPiece&, const SceneTraveler&, bool, bool)> SpawnEnemyTrolley;
 };
 
 class MapPiece {
@@ -85,7 +85,12 @@ class MapPiece {
   int GetTrackIndex(const TrackPath* path) const;
 
   void AddTrackObject(PelkObjectRuntime& pooledTrackObject);
+  // Draws the deck's entries and places them on this piece, taking the
+  // instances from their pools.
   void InstanciateTrackObjects(Deck& deck);
+  // An enemy trolley at the traveller; the enemies' work answers it, until
+  // then it only reaches the hook.
+  void SpawnEnemyTrolley(const SceneTraveler& traveller, bool lAutoActivate, bool lHadGold);
   // Gives one object of this piece back to its pool; an object the piece does
   // not hold is refused.
   void DestroyRuntimeObject(PelkObjectRuntime& obj);
@@ -95,14 +100,28 @@ class MapPiece {
   void CollideAgainstObjects(const Sphere& sphere, int heightMask, bool lAllowDamage);
   void MagnetizeObjects(const Sphere& sphere, int heightMask);
 
-  // Authoring aid: the rails of this piece and of every piece after it.
+  // Authoring aid: the rails and the object spheres of this piece and of
+  // every piece after it.
   void DrawGizmos() const;
+
+  // The power-up candidates of the placement in hand; kept with its room.
+  static std::vector<PickupsEnum> ps_PowerUpCandidates;
 
  private:
   // The frame at exit exitIndex of prev.
   void p_FrameFromPrev();
   void p_ChooseSignposts();
   void p_PlaceMarkerWalls();
+
+  // Deck placement steps.
+  void p_PlaceEntry(const DeckObject& entry, float at);
+  PelkObjectRuntime* p_Pop(PelkObjectDef* def, DeckObjectType type);
+  // The traveller on this piece: one that ran off starts again at the rail's end.
+  SceneTraveler p_OnThisPiece(const SceneTraveler& traveller, int rail);
+  void p_PlaceLocal(PelkObjectRuntime& obj, const SceneTraveler& traveller, bool rotate);
+  void p_CoinLine(const DeckObject& entry, SceneTraveler traveller, int coins);
+  void p_Blockades(const DeckObject& entry, SceneTraveler traveller);
+  void p_PowerUp(const SceneTraveler& traveller);
 
   static engine::Ref<engine::SceneObject> ps_SharedSceneObject;
 

@@ -1,6 +1,9 @@
 #include "game/gameplay/objects/PelkObjectDef.h"
 
 #include "engine/content/ClassRegistry.h"
+#include "engine/core/Log.h"
+#include "game/gameplay/level/LevelValidator.h"
+#include "game/gameplay/objects/PelkObjectPool.h"
 
 void TrackObject::Fields(engine::FieldVisitor& v) {
   v.Field("m_name", m_name);
@@ -32,6 +35,7 @@ void PelkObjectDef::Fields(engine::FieldVisitor& v) {
   v.Field("m_BillboardSprites", m_BillboardSprites);
   v.Field("m_CollisionRadius", m_CollisionRadius);
   v.Field("m_HeightMask", m_HeightMask);
+  v.Field("m_EndSound", m_EndSound);
   v.Field("m_EndEffect", m_EndEffect);
   v.Field("m_EndEffectScale", m_EndEffectScale);
   v.Field("m_EndEffectPlacement", m_EndEffectPlacement);
@@ -45,6 +49,24 @@ void PelkObjectDef::Fields(engine::FieldVisitor& v) {
   v.Field("m_Text", m_Text);
   v.Field("m_replaceIcicle", m_replaceIcicle);
   v.Field("p_PoolSize", p_PoolSize);
+}
+
+PelkObjectDef::PelkObjectDef() = default;
+PelkObjectDef::~PelkObjectDef() = default;
+
+void PelkObjectDef::InitPool() {
+  if (p_Pool) return;
+  p_Pool = std::make_unique<PelkObjectPool>(p_PoolSize, *this);
+}
+
+void ObjectDefGroup::OnLoaded() {
+  for (const std::string& fault : LevelValidator::ValidateObjectDefs(*this))
+    engine::Log::Error(fault);
+}
+
+void ObjectDefGroup::InitPools() {
+  for (engine::Ref<PelkObjectDef>& def : p_PelkObjectDefs)
+    if (def) def->InitPool();
 }
 
 void ObjectDefGroup::Fields(engine::FieldVisitor& v) {

@@ -1,8 +1,10 @@
 #pragma once
 // Track object definitions: what an object on the track looks like, how large
-// it is, at which heights it can be hit and which contact rules apply. The
-// pools and the run-time side come with the object spawning.
+// it is, at which heights it can be hit and which contact rules apply. Each
+// definition owns the pool of its instances, made once and kept for the
+// process.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "engine/content/Template.h"
 #include "engine/math/Vector.h"
 #include "game/GameEnums.h"
+#include "game/foundation/audio/AudioCue.h"
+
+class PelkObjectPool;
 
 // Height bits of an object's mask; contact needs a bit in common with the collider's.
 enum class HeightFlags : int32_t { low = 1, mid = 2, high = 4, above = 8, magnet = 16 };
@@ -90,13 +95,20 @@ struct BillboardSprite {
 // One kind of track object.
 class PelkObjectDef : public engine::Asset {
  public:
+  PelkObjectDef();
+  ~PelkObjectDef() override;
   void Fields(engine::FieldVisitor& v) override;
+
+  // Builds the pool with p_PoolSize instances (none below 0), once.
+  void InitPool();
+  PelkObjectPool* pool() const { return p_Pool.get(); }
 
   std::string m_name;
   engine::Ref<engine::Template> m_Model;
   std::vector<BillboardSprite> m_BillboardSprites;
   float m_CollisionRadius = 0;  // 0: the default radius
   int32_t m_HeightMask = 0;     // HeightFlags bits
+  engine::Ref<AudioCue> m_EndSound;
   engine::Ref<engine::Template> m_EndEffect;
   float m_EndEffectScale = 0;
   EndEffectPlacement m_EndEffectPlacement = EndEffectPlacement::normal;
@@ -110,12 +122,17 @@ class PelkObjectDef : public engine::Asset {
   std::string m_Text;
   bool m_replaceIcicle = false;
   int32_t p_PoolSize = 0;
+  // Set at run time by InitPool.
+  std::unique_ptr<PelkObjectPool> p_Pool;
 };
 
 // Every track object definition of the game.
 class ObjectDefGroup : public engine::Asset {
  public:
   void Fields(engine::FieldVisitor& v) override;
+  void OnLoaded() override;
+  // The pool of every definition, in order; a definition listed twice gets one.
+  void InitPools();
 
   std::vector<engine::Ref<PelkObjectDef>> p_PelkObjectDefs;
 };

@@ -1,11 +1,70 @@
 #pragma once
-// The component every track object instance carries. Its state, its pool and
-// its contact rules come with the track object pools; until then the piece
-// chain only holds instances and hands them back through MapPiece's hooks.
+// The component every track object instance carries: its definition and the
+// pool it returns to, and the per-use state (its side on the track, tutorial
+// texts, the travellers of a moving object, an enemy's health and gold). The
+// spawning code sets that state before each use; Pool() clears the rest.
+
+#include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector.h"
+#include "game/gameplay/objects/PelkObjectDef.h"
+#include "game/gameplay/traveller/SceneTraveler.h"
+
+class PelkObjectPool;
 
 class PelkObjectRuntime : public engine::Behaviour {
  public:
+  // Builds the instance's content: the model as child 0 ("model"), then the
+  // sprites. Leaves the object inactive.
+  void Init(PelkObjectDef& pelkObjectDef, PelkObjectPool& ownerPool);
+  // Back to the owner pool: an enemy's children hidden first, side middle,
+  // and the contact and horn flags cleared.
+  void Pool();
+
+  float radius() const { return p_PelkObjectDef ? p_PelkObjectDef->m_CollisionRadius : 0; }
+  bool IsPuddle() const { return m_IsPuddle; }
+  void IsPuddle(bool value) { m_IsPuddle = value; }
+  void SetTiltValue(Side lSide) { m_SideValue = lSide; }
+  void SetChildrenVisible(bool lVisible);
+  // A train has a valid meeting point, an enemy a valid changing traveller.
+  bool IsMoving() const {
+    return m_MeetingPointTraveller.IsValid() || m_ChangingTraveller.IsValid();
+  }
+  PelkObjectDef* pelkObjectDef() const { return p_PelkObjectDef.Get(); }
+  PelkObjectPool* ownerPool() const { return p_PelkObjectDef ? p_OwnerPool : nullptr; }
+
+  // Makes the instance an oncoming train meeting the player at the point; the
+  // trains' work answers it, until then it only reaches MapPiece's hook.
+  void SetMovingTowardsPelk(const SceneTraveler& lMeetingPoint);
   virtual void RammedByPlayer() {}
+
+  // Ends the waiting routines of a train or an enemy when it is pooled.
+  void OnDisable() override;
+  // Authoring aid: a train's meeting points, an enemy's position.
+  void DrawGizmos() const;
+
+  bool m_IsPuddle = false;
+  engine::Ref<PelkObjectDef> p_PelkObjectDef;
+  PelkObjectPool* p_OwnerPool = nullptr;  // lives as long as the definition
+  engine::Ref<engine::SceneObject> m_Obj;
+  engine::Ref<engine::Transform> m_TransformCache;
+  bool _moveTowards = false;
+  engine::Vector3 _startPos = engine::Vector3::Zero();
+  float _magnetTime = 0;
+  Side m_SideValue = Side::middle;
+  std::string m_animation;
+  std::string m_text;
+  SceneTraveler m_MeetingPointTraveller;
+  SceneTraveler m_ProjectedMeeting;
+  SceneTraveler m_ChangingTraveller;
+  int32_t m_Health = 0;
+  int32_t m_Gold = 0;
+  bool _hadBeenHit = false;
+  bool m_PlayedIncoming = false;
+  bool m_Hidden = false;
+  bool m_IsCroco = false;
+  // In its pool's ready entries: set at creation and by Push, cleared by Pop.
+  bool p_IsPooled = false;
 };

@@ -13,6 +13,7 @@
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/traveller/SceneTraveler.h"
 #include "tests/engine/EngineTest.h"
+#include "tests/game/gameplay/generator/ShippedObjects.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ class GeneratorRun {
     engine::SceneObject& object = engine.CreateObject("Generator", nullptr, false);
     generator = &object.AddComponent<Generator>();
     generator->m_SceneDefinitions = engine::Resources::Load<SceneGroup>("Levels/SceneGroup");
+    shipped::WireObjects(*generator);
     if (!worlds.empty()) generator->m_WorldConfig.m_EnabledWorlds = worlds;
     object.SetActive(true);
   }
@@ -205,6 +207,8 @@ TEST(GeneratorTest, LowEnergyOffersThePitStopOnExitZero) {
     GeneratorRun run(11);
     run.player.energy = energy;
     run.generator->StartGenerator(nullptr);
+    // The signposts are chosen once the fork's model comes within range.
+    for (int i = 0; i < 600 && !run.generator->NextScene0(); ++i) run.Frame(1.0 / 30, 30);
     const std::string offered = Name(run.generator->NextScene0());
     if (exit0)
       EXPECT_EQ(offered, exit0);

@@ -154,6 +154,9 @@ TEST_F(LevelValidatorTest, BrokenLevelsGiveOneClearErrorEach) {
                      {"m_type": "Train", "m_at1": 0.5, "m_at2": -0.5}]})"}},
        "m_deckObjects[0].m_at2: -0.5 is outside 0..1"},
       {{{"DECK", R"({"m_pickA": 1, "m_pickB": 1, "m_deckObjects": [
+                     {"m_type": "Train", "m_at1": 0.5, "m_chance": 1.5}]})"}},
+       "m_deckObjects[0].m_chance: 1.5 is outside 0..1"},
+      {{{"DECK", R"({"m_pickA": 1, "m_pickB": 1, "m_deckObjects": [
                      {"m_type": "GoldLong", "m_trackIndex": 3}]})"}},
        "m_deckObjects[0].m_trackIndex: track \"Levels/Tracks/straight\" has no rail 3"},
       {{{"DECK", R"({"m_pickA": 1, "m_pickB": 1, "m_deckObjects": [{"m_type": "Puddle"}]})"}},
@@ -279,6 +282,30 @@ TEST_F(LevelValidatorTest, ALoopingRailChainIsRejected) {
   EXPECT_EQ(faults[0], "Levels/Rails/lane0: m_nextLocal: the chain of rails never ends");
   track.m_paths[0]->m_nextLocal = {};
   track.m_paths[1]->m_nextLocal = {};
+}
+
+// Pool sizes and the group of definitions; made in code, as a spawner's own are.
+TEST_F(LevelValidatorTest, ObjectDefinitionsAreChecked) {
+  auto group = Load({});
+  ASSERT_TRUE(group && group->Valid());
+  PelkObjectDef& train = *group->m_scenes[1].m_inTransition[0].m_name->m_trainType;
+  train.p_PoolSize = -2;
+  const auto faults = LevelValidator::Validate(*group);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0], "Levels/Objects/train: p_PoolSize: -2 is below 0");
+
+  ObjectDefGroup defs;
+  defs.SetResourcePath("Levels/defs");
+  BillboardSprite sprite;
+  train.m_BillboardSprites = {sprite};
+  defs.p_PelkObjectDefs = {&train, nullptr};
+  EXPECT_EQ(LevelValidator::ValidateObjectDefs(defs),
+            (std::vector<std::string>{"Levels/Objects/train: p_PoolSize: -2 is below 0",
+                                      "Levels/Objects/train: m_BillboardSprites[0].m_AnimTemplate: "
+                                      "no template",
+                                      "Levels/defs: p_PelkObjectDefs[1]: no definition"}));
+  train.p_PoolSize = 16;
+  train.m_BillboardSprites.clear();
 }
 
 TEST_F(LevelValidatorTest, EnabledWorldsFilterTheScenes) {

@@ -10,6 +10,7 @@
 #include "engine/content/JsonContent.h"
 #include "engine/render/Renderer.h"
 #include "game/gameplay/map/MapPiece.h"
+#include "game/gameplay/objects/PelkObjectPool.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "tests/game/gameplay/traveller/TravelTestUtil.h"
 
@@ -25,30 +26,26 @@ float Gap(const Vector3& a, const Vector3& b) {
   return (a - b).Magnitude();
 }
 
-// A stand-in for the track object pools: walls are made on demand and kept
-// under an inactive group while pooled.
+// Walls come from a real pool of a code-built definition.
 class MapPieceTest : public travel::ChainTest {
  protected:
-  MapPieceTest() : group(engine.CreateObject("Wall_group", nullptr, false)) {
+  MapPieceTest() {
+    wallDef.SetName("wall");
+    wallDef.p_PoolSize = 2;
+    wallDef.InitPool();
     MapPieceHooks& hooks = MapPiece::Hooks();
     hooks.ChoseNextScenes = [this] { calls.push_back("ChoseNextScenes"); };
     hooks.PopWall = [this]() -> engine::Ref<PelkObjectRuntime> {
       calls.push_back("PopWall");
-      return engine.CreateObject("wall").AddComponent<PelkObjectRuntime>();
+      return wallDef.pool()->Pop();
     };
-    hooks.Pool = [this](PelkObjectRuntime& object) {
-      pooled.push_back(&object);
-      object.Owner().SetActive(false);
-      object.GetTransform().SetParent(&group.GetTransform());
-    };
-    hooks.InstanciateTrackObjects = [this](MapPiece&, Deck& deck) { decks.push_back(&deck); };
     hooks.OnMapPieceRemoved = [this](MapPiece& piece) { removed.push_back(&piece); };
   }
 
-  engine::SceneObject& group;
+  engine::SceneObject& group() { return *wallDef.pool()->PoolGroup(); }
+
+  PelkObjectDef wallDef;
   std::vector<std::string> calls;
-  std::vector<PelkObjectRuntime*> pooled;
-  std::vector<Deck*> decks;
   std::vector<MapPiece*> removed;
 };
 
@@ -109,7 +106,7 @@ TEST_F(MapPieceTest, LinksAreSearchedAndBroken) {
   EXPECT_EQ(CountLines(LogType::Error, "exit 1"), 1);
 }
 
-// The shipped fork model: signposts without renderers and one wall marker.
+// The shipped fork model: two signposts with renderers and one wall marker.
 TEST_F(MapPieceTest, AForkModelChoosesScenesAndGetsWallsOnlyWithBothBranches) {
   Track* fork = Shipped("Trainyard/fork");
   Track* straight = Shipped("Trainyard/straight");
@@ -119,10 +116,8 @@ TEST_F(MapPieceTest, AForkModelChoosesScenesAndGetsWallsOnlyWithBothBranches) {
 
   f.InstanciateTrackPiece();
   EXPECT_EQ(calls, std::vector<std::string>{"ChoseNextScenes"});
-  EXPECT_EQ(CountLines(LogType::Error, "has no renderer"), 2);
+  EXPECT_EQ(CountLines(LogType::Error, "has no renderer"), 0);
   EXPECT_TRUE(f.trackObjects().empty());
-  EXPECT_EQ(decks, (std::vector<Deck*>{&f.piece()->m_tracks, &f.piece()->m_decks[0],
-                                       &f.piece()->m_decks[1]}));
 
   Add(straight, &f, 1);
   engine::Ref<engine::SceneObject> oldModel = f.trackModel();
@@ -171,25 +166,27 @@ TEST_F(MapPieceTest, ObjectsGoBackToTheirPoolsBeforeTheModelGoes) {
   Add(straight, &f, 1);
   f.InstanciateTrackPiece();
   engine::Ref<engine::SceneObject> model = f.trackModel();
-  PelkObjectRuntime& wall = engine.CreateObject("barrier").AddComponent<PelkObjectRuntime>();
+  PelkObjectRuntime& wall = *wallDef.pool()->Pop();
   wall.GetTransform().SetParent(&model->GetTransform());
   f.AddTrackObject(wall);
   ASSERT_EQ(f.trackObjects().size(), 2u);
   engine::Ref<PelkObjectRuntime> marker = f.trackObjects()[0];
+  EXPECT_EQ(wallDef.pool()->Current(), 2);
 
   f.DestroyRuntimeObject(wall);
   f.DestroyRuntimeObject(wall);  // not on the piece any more: refused
-  EXPECT_EQ(pooled, std::vector<PelkObjectRuntime*>{&wall});
+  EXPECT_EQ(wallDef.pool()->Current(), 1);
   EXPECT_EQ(CountLines(LogType::Error, "is not an object of this piece"), 1);
   EXPECT_FALSE(f.trackObjects()[1]);
+  EXPECT_FALSE(wall.Owner().ActiveSelf());
 
   f.DestroyModel();
-  EXPECT_EQ(pooled, (std::vector<PelkObjectRuntime*>{&wall, marker.Get()}));
+  EXPECT_EQ(wallDef.pool()->Current(), 0);
   EXPECT_TRUE(f.trackObjects().empty());
   EXPECT_FALSE(model);
   EXPECT_FALSE(f.trackModel());
   ASSERT_TRUE(marker);  // pooled before the model went, so it lives on
-  EXPECT_EQ(marker->GetTransform().Parent(), &group.GetTransform());
+  EXPECT_EQ(marker->GetTransform().Parent(), &group().GetTransform());
 }
 
 // Straights along -z at 0, -60, -120, -180; the camera 380 ahead of the first.

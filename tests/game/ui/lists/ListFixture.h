@@ -31,7 +31,8 @@ class ListTest : public engine::testing::EngineTest {
     list = &root.AddComponent<ScrollingSelectionList>();
     list->m_ScrollView = scrollView;
     list->m_ContentsTable = contents;
-    list->SetSelectionCallback([this](SelectableListItem& row) { heard.push_back(row.Owner().Name()); });
+    list->SetSelectionCallback(
+        [this](SelectableListItem& row) { heard.push_back(row.Owner().Name()); });
     templates = &engine.CreateObject("Templates", nullptr, false);
   }
 

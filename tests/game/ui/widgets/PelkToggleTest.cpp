@@ -40,7 +40,9 @@ class PelkToggleTest : public engine::testing::EngineTest {
            (toggle->m_InactiveThumb->ActiveSelf() == toggle->m_ActiveThumb->ActiveSelf()
                 ? " (both thumbs alike)"
                 : "") +
-           (activeDeco ? ", decoration on" : inactiveDeco ? ", decoration off" : ", no decoration");
+           (activeDeco     ? ", decoration on"
+            : inactiveDeco ? ", decoration off"
+                           : ", no decoration");
   }
 
   engine::Slider* slider;
@@ -75,7 +77,9 @@ TEST_F(PelkToggleTest, AReleaseHalfWaySnapsOnOverAnEighthOfASecondOfUnscaledTime
 
   const double start = engine.GetTime().unscaledTime;
   while (changes.empty() && engine.GetTime().unscaledTime - start < 1) {
-    if (engine.GetTime().unscaledTime - start < 0.1) EXPECT_LT(slider->Value(), 1);
+    if (engine.GetTime().unscaledTime - start < 0.1) {
+      EXPECT_LT(slider->Value(), 1);
+    }
     engine.Step();
   }
   // Within a frame or two of 0.125 s: the run's first step is in the call.

@@ -84,6 +84,29 @@ Ref<RuntimeTexture> RuntimeTexture::Decode(std::string name, std::span<const uin
   return Ref<RuntimeTexture>(Engine::Current().Service<RuntimeTextureStore>().Add(std::move(made)));
 }
 
+bool RuntimeTexture::ReadSize(std::span<const uint8_t> bytes, int32_t& width, int32_t& height) {
+  int w = 0, h = 0, channels = 0;
+  if (bytes.empty() || bytes.size() > size_t(INT_MAX) ||
+      !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) || w <= 0 ||
+      h <= 0)
+    return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+Ref<RuntimeTexture> RuntimeTexture::Decode(std::string name, std::span<const uint8_t> bytes,
+                                           int32_t maxWidth, int32_t maxHeight) {
+  int32_t w = 0, h = 0;
+  if (ReadSize(bytes, w, h) && (w > maxWidth || h > maxHeight)) {
+    Log::Error("RuntimeTexture \"" + name + "\": the image is " + std::to_string(w) + "x" +
+               std::to_string(h) + ", more than " + std::to_string(maxWidth) + "x" +
+               std::to_string(maxHeight));
+    return {};
+  }
+  return Decode(std::move(name), bytes);
+}
+
 void RuntimeTexture::Destroy(Ref<RuntimeTexture> texture) {
   if (RuntimeTexture* t = texture.Get())
     Engine::Current().Service<RuntimeTextureStore>().Remove(*t);

@@ -36,6 +36,13 @@ class RuntimeTexture : public Texture {
   // Decodes PNG or JPEG bytes into an RGBA32 texture of the image's size;
   // undecodable bytes log an error and answer none.
   static Ref<RuntimeTexture> Decode(std::string name, std::span<const uint8_t> bytes);
+  // As Decode, but an image wider than maxWidth or higher than maxHeight is
+  // refused from its header, before any pixel is decoded (error, none).
+  static Ref<RuntimeTexture> Decode(std::string name, std::span<const uint8_t> bytes,
+                                    int32_t maxWidth, int32_t maxHeight);
+  // The size in the image's header, read without decoding; false when the
+  // bytes are no image it can read.
+  static bool ReadSize(std::span<const uint8_t> bytes, int32_t& width, int32_t& height);
   // Frees the texture now.
   static void Destroy(Ref<RuntimeTexture> texture);
 

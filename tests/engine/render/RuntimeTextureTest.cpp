@@ -17,5 +17,24 @@ TEST_F(EngineTest, RuntimeTexturePixelFormatsReadBackAsColours) {
   EXPECT_FALSE(a);
 }
 
+TEST_F(EngineTest, DecodeWithLimitsRefusesAnImageAboveThemFromItsHeader) {
+  Texture wide("wide", 300, 2);
+  const std::vector<uint8_t> png = wide.EncodeToPng();
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(RuntimeTexture::ReadSize(png, w, h));
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 2);
+  const uint8_t junk[] = {1, 2, 3};
+  EXPECT_FALSE(RuntimeTexture::ReadSize(junk, w, h));
+
+  EXPECT_FALSE(RuntimeTexture::Decode("capped", png, 299, 1000));
+  EXPECT_EQ(CountLines(LogType::Error, "300x2, more than 299x1000"), 1);
+  EXPECT_FALSE(RuntimeTexture::Decode("capped", png, 1000, 1));
+  Ref<RuntimeTexture> fits = RuntimeTexture::Decode("fits", png, 300, 2);
+  ASSERT_TRUE(fits);
+  EXPECT_EQ(fits->Width(), 300);
+  EXPECT_EQ(Engine::Current().Service<RuntimeTextureStore>().Count(), 1u);
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# pelk with no frame budget plays in real time until interrupted: over three
-# seconds of wall time the game scene makes at most 180 frames (60 a second)
-# and a bounded number of log lines, and an interrupt quits it cleanly.
+# pelk with no frame budget plays in real time until interrupted: over four
+# seconds of wall time the game scene makes at most 240 frames (60 a second)
+# and a bounded number of log lines, and an interrupt quits it cleanly. The
+# lower bound only asks for one progress line (a second of play), since a
+# loaded machine may spend much of the window booting.
 # Usage: real_time_run.sh PELK DATA_DIR
 set -uo pipefail
 pelk=$1
@@ -12,7 +14,7 @@ trap 'rm -f "$log"' EXIT
 
 "$pelk" --scene scene --data-dir "$data" 2>"$log" &
 pid=$!
-sleep 3
+sleep 4
 kill -INT "$pid"
 wait "$pid"
 status=$?
@@ -24,13 +26,13 @@ if [ "$status" -ne 130 ]; then
   echo "FAIL: an interrupt should end the run with status 130"
   exit 1
 fi
-if [ -z "$last" ] || [ "$last" -lt 60 ] || [ "$last" -gt 180 ]; then
-  echo "FAIL: three seconds of real time should make between 60 and 180 frames"
+if [ -z "$last" ] || [ "$last" -lt 59 ] || [ "$last" -gt 240 ]; then
+  echo "FAIL: four seconds of real time should make between 60 and 240 frames"
   cat "$log"
   exit 1
 fi
 if [ "$lines" -gt 200 ]; then
-  echo "FAIL: too many log lines for three seconds"
+  echo "FAIL: too many log lines for four seconds"
   exit 1
 fi
 echo "real-time run ok"

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/Utf.h"
 
 namespace engine {
@@ -236,8 +237,10 @@ void Prefs::Load() {
 
   const std::optional<std::string> text = ReadText(path_);
   if (!text) return MoveAside("it cannot be read");
-  const Json doc = Json::parse(*text, nullptr, false);
-  if (doc.is_discarded()) return MoveAside("it is not valid JSON");
+  Json doc;
+  if (std::string why; !ParseJsonText(*text, doc, why)) {
+    return MoveAside("it is not valid JSON (" + why + ")");
+  }
   if (!doc.is_object()) return MoveAside("it is not a JSON object");
   auto format = doc.find("format");
   if (format == doc.end() || !format->is_number_integer() || *format != kFormat) {

@@ -52,6 +52,39 @@ std::shared_ptr<DuskNetSerialisable> ReadReflectedObject(
   return object;
 }
 
+JsonList WriteAnyReflected(const std::vector<std::shared_ptr<DuskNetSerialisable>>& elements) {
+  JsonList list;
+  for (const auto& element : elements) {
+    if (!element) {
+      list.emplace_back();
+    } else if (auto reflective =
+                   std::dynamic_pointer_cast<const DuskNetClientSerialisable>(element)) {
+      list.emplace_back(std::make_shared<DeclaredAs>(reflective, typeid(DuskNetSerialisable)));
+    } else {
+      list.emplace_back(ReflectedObject(*element, typeid(DuskNetSerialisable)));
+    }
+  }
+  return list;
+}
+
+std::vector<std::shared_ptr<DuskNetSerialisable>> ReadAnyReflected(const JsonList& list) {
+  std::vector<std::shared_ptr<DuskNetSerialisable>> out;
+  out.reserve(list.size());
+  for (const JsonValue& element : list) {
+    std::shared_ptr<DuskNetSerialisable> object;
+    std::string why = "it is not an object with a known \"$classname\"";
+    try {
+      object = DuskNetClientTools::ConvertAnyObject(element);
+    } catch (const DuskNetException& e) {
+      why = e.what();
+    }
+    if (!object && !element.IsNull())
+      DuskNetWarning("[DuskNet] An array element was dropped: " + why);
+    out.push_back(std::move(object));
+  }
+  return out;
+}
+
 std::string AsciiLower(const std::optional<std::string>& text) {
   std::string out = text.value_or(std::string());
   for (char& c : out) {

@@ -15,8 +15,9 @@ std::string_view WireNameOf(const DuskNetSerialisable& object) {
 }  // namespace
 
 void DeclaredAs::ReflectMembers(JsonMap& json) const {
-  if (typeid(*value_) != declared_) json.Set("$classname", JsonValue(WireNameOf(*value_)));
-  value_->ReflectMembers(json);
+  const DuskNetClientSerialisable& value = *value_;
+  if (typeid(value) != declared_) json.Set("$classname", JsonValue(WireNameOf(value)));
+  value.ReflectMembers(json);
 }
 
 JsonMap ReflectedObject(const DuskNetSerialisable& object, const std::type_info& declared) {

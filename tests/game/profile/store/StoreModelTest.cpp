@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "game/online/wire/DuskNetObjectCreator.h"
@@ -288,6 +289,36 @@ TEST_F(StoreWarnings, ADroppedElementWarnsOnADevice) {
   ASSERT_TRUE(front.Items && front.Items->size() == 2);
   EXPECT_EQ((*front.Items)[0], nullptr);
   EXPECT_EQ(CountLines(engine::LogType::Warning, "An array element was dropped"), 1);
+}
+
+// Every member name up the class chain.
+template <class Level>
+void MemberNames(std::set<std::string>& out) {
+  if constexpr (requires { Level::Members(); }) {
+    std::apply([&](const auto&... m) { (out.insert(std::string(m.name)), ...); }, Level::Members());
+    if constexpr (requires { typename Level::WireBase; })
+      MemberNames<typename Level::WireBase>(out);
+  }
+}
+
+// The store fuzz target's dictionary names every wire class and member, so that the fuzzer
+// reaches each class; a class added later shows here.
+TEST(StoreClasses, TheFuzzDictionaryNamesEveryClassAndMember) {
+  std::set<std::string> words = {"$classname"};
+#define PELK_WORDS(Class)                      \
+  words.insert(std::string(Class::WIRE_NAME)); \
+  MemberNames<Class>(words);
+  PELK_STORE_CLASSES(PELK_WORDS, PELK_WORDS)
+#undef PELK_WORDS
+  std::ifstream in(std::string(PELK_TEST_FIXTURES) + "/../fuzz/store_classes.dict");
+  ASSERT_TRUE(in);
+  std::stringstream dict;
+  dict << in.rdbuf();
+  std::string missing;
+  for (const std::string& word : words)
+    if (dict.str().find("\"\\\"" + word + "\\\"\"") == std::string::npos)
+      missing += "\"\\\"" + word + "\\\"\"\n";
+  EXPECT_EQ(missing, "") << "add these lines to tests/fuzz/store_classes.dict";
 }
 
 TEST(StoreClasses, ConstructionDefaults) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (the optimised build that ./run.sh
-# starts, and the sanitizer build) and runs every test under the sanitizers.
+# starts, and the sanitizer build), runs every test under the sanitizers, then
+# builds the fuzz targets with clang and runs each for a few seconds on its seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup
@@ -9,3 +10,4 @@ cmake --build --preset release
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev
+scripts/fuzz

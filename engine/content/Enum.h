@@ -8,10 +8,12 @@
 // and EnumName / ParseEnum work for it.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -49,7 +51,22 @@ std::optional<E> ParseEnum(std::string_view name) {
 struct EnumInfo {
   std::string_view (*nameOf)(int64_t value);
   std::optional<int64_t> (*parse)(std::string_view name);
+  // What the enumeration's underlying type holds.
+  int64_t min;
+  int64_t max;
 };
+
+// The part of int64_t's range that an integer type T holds.
+template <class T>
+constexpr int64_t WholeMin() {
+  return std::is_signed_v<T> ? int64_t(std::numeric_limits<T>::min()) : 0;
+}
+template <class T>
+constexpr int64_t WholeMax() {
+  return std::in_range<int64_t>(std::numeric_limits<T>::max())
+             ? int64_t(std::numeric_limits<T>::max())
+             : std::numeric_limits<int64_t>::max();
+}
 
 template <class E>
 const EnumInfo& EnumInfoOf() {
@@ -62,7 +79,9 @@ const EnumInfo& EnumInfoOf() {
                                  if (auto v = ParseEnum<E>(n)) return static_cast<int64_t>(*v);
                                }
                                return std::nullopt;
-                             }};
+                             },
+                             WholeMin<std::underlying_type_t<E>>(),
+                             WholeMax<std::underlying_type_t<E>>()};
   return info;
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/content/Enum.h"
@@ -71,6 +72,11 @@ class FieldVisitor {
 
   virtual void Value(std::string_view name, bool& v) = 0;
   virtual void Value(std::string_view name, int64_t& v) = 0;
+  // A whole number for a field that holds only [min, max]; a reader refuses what lies outside.
+  virtual void WholeValue(std::string_view name, int64_t& v, int64_t min, int64_t max) {
+    (void)min, (void)max;
+    Value(name, v);
+  }
   virtual void Value(std::string_view name, double& v) = 0;
   virtual void Value(std::string_view name, float& v) = 0;
   virtual void Value(std::string_view name, std::string& v) = 0;
@@ -103,13 +109,17 @@ void FieldVisitor::Field(std::string_view name, T& value) {
                 std::is_same_v<T, Rect> || std::is_same_v<T, AnimationCurve>) {
     Value(name, value);
   } else if constexpr (std::is_enum_v<T>) {
+    // Never narrowed: a value the field cannot hold leaves it as it was.
     int64_t raw = static_cast<int64_t>(value);
     EnumValue(name, raw, EnumInfoOf<T>());
-    value = static_cast<T>(raw);
+    if (std::in_range<std::underlying_type_t<T>>(raw)) value = static_cast<T>(raw);
   } else if constexpr (std::is_integral_v<T>) {
     int64_t raw = static_cast<int64_t>(value);
-    Value(name, raw);
-    value = static_cast<T>(raw);
+    if constexpr (std::is_same_v<T, int64_t>)
+      Value(name, raw);
+    else
+      WholeValue(name, raw, WholeMin<T>(), WholeMax<T>());
+    if (std::in_range<T>(raw)) value = static_cast<T>(raw);
   } else if constexpr (std::is_same_v<T, Color32>) {
     Color c = value;
     Value(name, c);

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "engine/content/Fields.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/io/JsonText.h"
 
 namespace engine::content {
 namespace {
@@ -34,6 +34,14 @@ std::string Describe(const json& j) {
     default:
       return "something else";
   }
+}
+
+// A whole number of the document within [min, max] (the parser keeps numbers past int64_t's
+// range as unsigned).
+bool Fits(const json& j, int64_t min, int64_t max) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= uint64_t(max);
+  const int64_t v = j.get<int64_t>();
+  return v >= min && v <= max;
 }
 
 bool ReadFloat(const json& j, double& out) {
@@ -187,11 +195,19 @@ class JsonToValues final : public FieldVisitor {
     });
   }
   void Value(std::string_view name, int64_t& v) override {
-    Scalar(name, v, "a whole number", [](const json& j, int64_t& o) {
-      if (!j.is_number_integer() && !j.is_number_unsigned()) return false;
-      o = j.get<int64_t>();
-      return true;
-    });
+    WholeValue(name, v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+  }
+  void WholeValue(std::string_view name, int64_t& v, int64_t min, int64_t max) override {
+    if (const json* node = Next(name)) {
+      if (!node->is_number_integer())
+        Error(name, "expected a whole number, got " + Describe(*node));
+      else if (!Fits(*node, min, max))
+        Error(name, "expected a whole number from " + std::to_string(min) + " to " +
+                        std::to_string(max) + ", got " + node->dump());
+      else
+        v = node->get<int64_t>();
+    }
+    out_.emplace_back(v);
   }
   void Value(std::string_view name, double& v) override {
     Scalar(name, v, "a number", [](const json& j, double& o) { return ReadFloat(j, o); });
@@ -276,7 +292,11 @@ class JsonToValues final : public FieldVisitor {
         else
           Error(name, "unknown name " + Describe(*node));
       } else if (node->is_number_integer()) {
-        v = node->get<int64_t>();
+        if (Fits(*node, info.min, info.max))
+          v = node->get<int64_t>();
+        else
+          Error(name, "expected a name or a number from " + std::to_string(info.min) + " to " +
+                          std::to_string(info.max) + ", got " + node->dump());
       } else {
         Error(name, "expected a name, got " + Describe(*node));
       }
@@ -420,13 +440,10 @@ class JsonToValues final : public FieldVisitor {
 };
 
 bool ParseJson(std::string_view text, const std::string& file, json& out) {
-  try {
-    out = json::parse(text);
-    return true;
-  } catch (const json::parse_error& e) {
-    Log::Error(file + ": not valid JSON (" + std::string(e.what()) + ")");
-    return false;
-  }
+  std::string problem;
+  if (ParseJsonText(text, out, problem)) return true;
+  Log::Error(file + ": not valid JSON (" + problem + ")");
+  return false;
 }
 
 void ReadComponent(Reader& reader, const json& c, const std::string& objectPath, ObjectData& object,
@@ -462,10 +479,11 @@ void ReadComponent(Reader& reader, const json& c, const std::string& objectPath,
   visitor.Finish();
 }
 
-void ReadObject(Reader& reader, const json& o, int parent, const std::string& parentPath,
-                Template& out) {
+// `path` holds the parent's path on entry and again on return: one buffer serves the whole
+// tree, so the cost of the paths grows with the depth and not with its square.
+void ReadObject(Reader& reader, const json& o, int parent, std::string& path, Template& out) {
   if (!o.is_object()) {
-    reader.Error(parentPath.empty() ? "$objects" : parentPath, "an object must be a record");
+    reader.Error(path.empty() ? "$objects" : path, "an object must be a record");
     return;
   }
   const int index = int(out.objects.size());
@@ -473,7 +491,9 @@ void ReadObject(Reader& reader, const json& o, int parent, const std::string& pa
   ObjectData& d = out.objects.back();
   d.parent = parent;
   d.name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "Object";
-  const std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
+  const size_t parentLength = path.size();
+  if (!path.empty()) path += '/';
+  path += d.name;
 
   auto bad = [&](const std::string& key, const char* expected) {
     reader.Error(path, "\"" + key + "\" must be " + expected + ", got " + Describe(o[key]));
@@ -541,6 +561,7 @@ void ReadObject(Reader& reader, const json& o, int parent, const std::string& pa
     else
       for (const json& child : o["children"]) ReadObject(reader, child, index, path, out);
   }
+  path.resize(parentLength);
 }
 
 void ResolveRefs(Reader& reader, Template& t) {
@@ -568,21 +589,16 @@ void ResolveRefs(Reader& reader, Template& t) {
   }
 }
 
-}  // namespace
-
-DocumentKind KindOf(std::string_view text) {
-  // The marker keys are written first by convention, but any position counts.
-  const bool objects = text.find("\"$objects\"") != std::string_view::npos;
-  const bool klass = text.find("\"$class\"") != std::string_view::npos;
-  if (objects) return DocumentKind::Template;
-  if (klass) return DocumentKind::DataAsset;
+// The document's kind from its top-level record.
+DocumentKind KindOf(const json& doc) {
+  if (!doc.is_object()) return DocumentKind::Other;
+  if (doc.contains("$objects")) return DocumentKind::Template;
+  if (doc.contains("$class")) return DocumentKind::DataAsset;
   return DocumentKind::Other;
 }
 
-std::unique_ptr<Template> ParseTemplate(std::string_view text, const std::string& file) {
+std::unique_ptr<Template> ReadTemplate(const json& doc, const std::string& file) {
   auto out = std::make_unique<Template>();
-  json doc;
-  if (!ParseJson(text, file, doc)) return out;
   if (!doc.is_object() || !doc.contains("$objects") || !doc["$objects"].is_array()) {
     Log::Error(file + ": a scene or template needs \"$objects\": [...]");
     return out;
@@ -590,14 +606,13 @@ std::unique_ptr<Template> ParseTemplate(std::string_view text, const std::string
   for (auto& [key, value] : doc.items())
     if (key != "$objects") Log::Error(file + ": unknown entry \"" + key + "\"");
   Reader reader{file, {}, {}, true};
-  for (const json& o : doc["$objects"]) ReadObject(reader, o, -1, "", *out);
+  std::string path;
+  for (const json& o : doc["$objects"]) ReadObject(reader, o, -1, path, *out);
   ResolveRefs(reader, *out);
   return out;
 }
 
-std::unique_ptr<Asset> ParseDataAsset(std::string_view text, const std::string& file) {
-  json doc;
-  if (!ParseJson(text, file, doc)) return nullptr;
+std::unique_ptr<Asset> ReadDataAsset(const json& doc, const std::string& file) {
   if (!doc.is_object() || !doc.contains("$class") || !doc["$class"].is_string()) {
     Log::Error(file + ": a data asset needs a \"$class\"");
     return nullptr;
@@ -617,6 +632,33 @@ std::unique_ptr<Asset> ParseDataAsset(std::string_view text, const std::string& 
   visitor.Finish();
   ApplyValues(values, *asset);  // the references; the visit wrote the rest already
   return asset;
+}
+
+}  // namespace
+
+ContentRead ReadContent(std::string_view text, const std::string& file) {
+  json doc;
+  if (!ParseJson(text, file, doc)) return {DocumentKind::Invalid, nullptr};
+  switch (const DocumentKind kind = KindOf(doc)) {
+    case DocumentKind::Template:
+      return {kind, ReadTemplate(doc, file)};
+    case DocumentKind::DataAsset:
+      return {kind, ReadDataAsset(doc, file)};
+    default:
+      return {kind, nullptr};
+  }
+}
+
+std::unique_ptr<Template> ParseTemplate(std::string_view text, const std::string& file) {
+  json doc;
+  if (!ParseJson(text, file, doc)) return std::make_unique<Template>();
+  return ReadTemplate(doc, file);
+}
+
+std::unique_ptr<Asset> ParseDataAsset(std::string_view text, const std::string& file) {
+  json doc;
+  if (!ParseJson(text, file, doc)) return nullptr;
+  return ReadDataAsset(doc, file);
 }
 
 }  // namespace engine::content

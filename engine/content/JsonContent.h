@@ -33,8 +33,17 @@ std::unique_ptr<Template> ParseTemplate(std::string_view text, const std::string
 // Makes the document's "$class" and fills it; nothing when the document is not one.
 std::unique_ptr<Asset> ParseDataAsset(std::string_view text, const std::string& file);
 
-// Which kind of document the text holds, without reading it whole.
-enum class DocumentKind { Template, DataAsset, Other };
-DocumentKind KindOf(std::string_view text);
+// Which kind of document a JSON text is, from its top-level record: "$objects" makes a
+// template, else "$class" a data asset; any other JSON is Other. Text that is not one JSON
+// document is Invalid.
+enum class DocumentKind { Template, DataAsset, Other, Invalid };
+
+// Parses the text once and reads it as its kind. Invalid is logged as one error naming the file;
+// Other gives no asset (the caller keeps the text as it is).
+struct ContentRead {
+  DocumentKind kind = DocumentKind::Other;
+  std::unique_ptr<Asset> asset;
+};
+ContentRead ReadContent(std::string_view text, const std::string& file);
 
 }  // namespace engine::content

@@ -8,6 +8,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonText.h"
 
 namespace engine {
 namespace {
@@ -90,7 +91,11 @@ std::vector<std::string> ResourceService::BuildScenes() const {
   std::vector<std::string> scenes;
   auto text = ReadText(file);
   if (!text) return scenes;
-  const auto doc = nlohmann::json::parse(*text, nullptr, false);
+  nlohmann::json doc;
+  if (std::string why; !ParseJsonText(*text, doc, why)) {
+    Log::Error(file.string() + ": not valid JSON (" + why + ")");
+    return scenes;
+  }
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
     Log::Error(file.string() + ": expected {\"scenes\": [names]}");
     return scenes;
@@ -123,14 +128,8 @@ std::unique_ptr<Asset> ResourceService::LoadFile(const std::filesystem::path& fi
     if (!text) return nullptr;
     const std::string shown = std::filesystem::relative(file, root_).string();
     if (extension == ".json" && !wantsText) {
-      switch (content::KindOf(*text)) {
-        case content::DocumentKind::Template:
-          return content::ParseTemplate(*text, shown);
-        case content::DocumentKind::DataAsset:
-          return content::ParseDataAsset(*text, shown);
-        case content::DocumentKind::Other:
-          break;
-      }
+      content::ContentRead read = content::ReadContent(*text, shown);
+      if (read.kind != content::DocumentKind::Other) return std::move(read.asset);
     }
     auto asset = std::make_unique<TextAsset>();
     asset->SetText(std::move(*text));

@@ -50,7 +50,8 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, uint8_t pha
 }
 
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8_t phases) {
-  const int order = ExecutionOrderOf(typeid(*component));
+  const Component& added = *component;
+  const int order = ExecutionOrderOf(typeid(added));
   return Attach(std::move(component), phases, order);
 }
 

@@ -67,7 +67,7 @@ void InputService::BuildTouches(InputState& next) {
   // Fingers the source dropped without a word end where they were.
   for (auto& [id, position] : fingers_) {
     if (std::none_of(next.touches.begin(), next.touches.end(),
-                     [id](const Touch& t) { return t.fingerId == id; }))
+                     [fingerId = id](const Touch& t) { return t.fingerId == fingerId; }))
       next.touches.push_back({id, TouchPhase::Ended, position, {}});
   }
   fingers_ = std::move(down);

@@ -1,24 +1,129 @@
 #include "engine/io/JsonMembers.h"
 
-#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "engine/io/JsonText.h"
 
 namespace engine {
+namespace {
 
-std::optional<std::vector<JsonMember>> ParseJsonMembers(std::string_view json) {
-  // ordered_json keeps the document order.
-  const auto doc = nlohmann::ordered_json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+using json = nlohmann::json;
+
+// Collects the top-level members straight from the parser's events, in one pass: the DOM's
+// order-keeping object looks every key up linearly, which makes a large table quadratic. A
+// nested value is kept as its compact text, written as it arrives.
+class MemberCollector {
+ public:
   std::vector<JsonMember> members;
-  members.reserve(doc.size());
-  for (const auto& [key, value] : doc.items()) {
-    JsonMember m{key, std::nullopt};
-    if (value.is_string())
-      m.text = value.get<std::string>();
-    else if (!value.is_null())
-      m.text = value.dump();
-    members.push_back(std::move(m));
+  std::string error;
+
+  bool null() { return Scalar("null", true); }
+  bool boolean(bool v) { return Scalar(v ? "true" : "false"); }
+  bool number_integer(json::number_integer_t v) { return Scalar(std::to_string(v)); }
+  bool number_unsigned(json::number_unsigned_t v) { return Scalar(std::to_string(v)); }
+  bool number_float(json::number_float_t v, const std::string&) { return Scalar(json(v).dump()); }
+  bool string(std::string& v) {
+    if (depth_ == 1) {
+      Member().text = std::move(v);
+      return true;
+    }
+    return Scalar(json(v).dump());
   }
-  return members;
+  bool binary(json::binary_t&) { return Fail("binary values are not JSON text"); }
+  bool start_object(std::size_t) { return Open('{'); }
+  bool end_object() { return Close('}'); }
+  bool start_array(std::size_t) { return Open('['); }
+  bool end_array() { return Close(']'); }
+  bool key(std::string& k) {
+    if (depth_ == 1) {
+      auto [it, added] = index_.emplace(k, members.size());
+      // A repeated key keeps its first place and takes the later value.
+      if (added) members.push_back({std::move(k), std::nullopt});
+      current_ = it->second;
+      return true;
+    }
+    Separate();
+    nested_ += json(k).dump();
+    nested_ += ':';
+    first_ = true;  // the value follows the colon with no comma
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    return Fail(e.what());
+  }
+
+ private:
+  JsonMember& Member() { return members[current_]; }
+
+  bool Fail(std::string why) {
+    error = std::move(why);
+    return false;
+  }
+  void Separate() {
+    if (!first_) nested_ += ',';
+    first_ = false;
+  }
+  bool Scalar(std::string text, bool isNull = false) {
+    if (depth_ == 0) return Fail("the text is not an object");
+    if (depth_ == 1) {
+      if (isNull)
+        Member().text.reset();
+      else
+        Member().text = std::move(text);
+      return true;
+    }
+    Separate();
+    nested_ += text;
+    return true;
+  }
+  bool Open(char bracket) {
+    if (depth_ == 0) {
+      if (bracket != '{') return Fail("the text is not an object");
+    } else {
+      if (depth_ == 1) {
+        nested_.clear();
+        first_ = true;
+      }
+      Separate();
+      nested_ += bracket;
+      first_ = true;
+    }
+    ++depth_;
+    return true;
+  }
+  bool Close(char bracket) {
+    --depth_;
+    if (depth_ >= 1) {
+      nested_ += bracket;
+      first_ = false;
+      if (depth_ == 1) Member().text = std::move(nested_);
+    }
+    return true;
+  }
+
+  int depth_ = 0;
+  size_t current_ = 0;
+  bool first_ = true;
+  std::string nested_;
+  std::unordered_map<std::string, size_t> index_;
+};
+
+}  // namespace
+
+std::optional<std::vector<JsonMember>> ParseJsonMembers(std::string_view text,
+                                                        std::string* problem) {
+  std::string why = JsonShapeProblem(text);
+  MemberCollector collector;
+  if (why.empty()) {
+    try {
+      if (!json::sax_parse(text, &collector)) why = collector.error;
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+  }
+  if (why.empty()) return std::move(collector.members);
+  if (problem) *problem = std::move(why);
+  return std::nullopt;
 }
 
 }  // namespace engine

@@ -15,8 +15,10 @@ struct JsonMember {
   std::optional<std::string> text;
 };
 
-// The object's members in document order, or nullopt when the text is not valid JSON or
-// not an object.
-std::optional<std::vector<JsonMember>> ParseJsonMembers(std::string_view json);
+// The object's members in document order (a repeated key keeps its first place and its last
+// value), or nullopt when the text is not one whole JSON object, with the reason in `problem`.
+// Linear in the size of the text.
+std::optional<std::vector<JsonMember>> ParseJsonMembers(std::string_view json,
+                                                        std::string* problem = nullptr);
 
 }  // namespace engine

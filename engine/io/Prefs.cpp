@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/Utf.h"
 
 namespace engine {
@@ -253,8 +254,10 @@ void Prefs::Load() {
   std::string failure;
   const std::optional<std::string> text = ReadText(path_, failure);
   if (!text) return KeepUnopened(failure);
-  const Json doc = Json::parse(*text, nullptr, false);
-  if (doc.is_discarded()) return MoveAside("it is not valid JSON");
+  Json doc;
+  if (std::string why; !ParseJsonText(*text, doc, why)) {
+    return MoveAside("it is not valid JSON (" + why + ")");
+  }
   if (!doc.is_object()) return MoveAside("it is not a JSON object");
   auto format = doc.find("format");
   if (format == doc.end() || !format->is_number_integer() || *format != kFormat) {

@@ -18,8 +18,9 @@ void Check(bool ok) {
 
 }  // namespace
 
-// No editor here.
+// No editor here, and nobody to read the warnings.
 void DuskNetEditorWarning(std::string_view) {}
+void DuskNetWarning(std::string_view) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

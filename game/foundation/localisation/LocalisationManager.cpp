@@ -111,11 +111,12 @@ void LocalisationManager::LoadLocalisation(const std::string& lLanguage) {
 
   if (engine::Ref<engine::TextAsset> asset =
           engine::Resources::Load<engine::TextAsset>(lLanguage)) {
-    auto members = engine::ParseJsonMembers(asset->Text());
+    std::string problem;
+    auto members = engine::ParseJsonMembers(asset->Text(), &problem);
     engine::Resources::Unload(*asset);
     if (!members) {
       engine::Log::Error("[Localisation] the text table \"" + lLanguage +
-                             "\" is not a JSON object; no table loaded",
+                             "\" is not a JSON object (" + problem + "); no table loaded",
                          engine::Ref<engine::Object>(this));
     } else {
       m_TextList.emplace();

@@ -21,10 +21,17 @@ std::shared_ptr<DuskNetSerialisable> DuskNetClientTools::ConvertObject(const Jso
   return object;
 }
 
+std::shared_ptr<DuskNetSerialisable> DuskNetClientTools::ConvertAnyObject(const JsonValue& value) {
+  const JsonMap* map = value.Get<JsonMap>();
+  if (map && DuskNetReflectiveSerialiserBridge::NamesClientSerialisable(*map))
+    return DuskNetReflectiveSerialiserBridge::Deserialise<DuskNetClientSerialisable>(*map);
+  return ConvertObject(value);
+}
+
 void DuskNetClientTools::ConvertDictionary(JsonMap& map) {
   for (size_t i = 0; i < map.size(); ++i) {
     JsonValue& value = map.ValueAt(i);
-    if (auto object = ConvertObject(value)) {
+    if (auto object = ConvertAnyObject(value)) {
       value = JsonValue(std::move(object));
       continue;
     }

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "game/online/wire/DuskNetEditorWarning.h"
 #include "game/online/wire/DuskNetSerialisable.h"
 #include "game/online/wire/JsonValue.h"
 
@@ -17,8 +18,12 @@ class DuskNetClientTools {
   // anything else, a map without "$classname" or an unknown name. A "$classname" that is not a
   // string raises.
   static std::shared_ptr<DuskNetSerialisable> ConvertObject(const JsonValue& value);
+  // As ConvertObject, but a class of the reflective form (a store item) is read in that form,
+  // as it is written wherever no type is declared.
+  static std::shared_ptr<DuskNetSerialisable> ConvertAnyObject(const JsonValue& value);
 
-  // Converts the nested objects of a decoded map in place (lists are not walked).
+  // Converts the nested objects of a decoded map in place (lists are not walked); a store item
+  // is read in the reflective form it is written in.
   static void ConvertDictionary(JsonMap& map);
   static std::optional<JsonMap> ConvertDictionary(std::optional<JsonMap> map) {
     if (map) ConvertDictionary(*map);
@@ -76,6 +81,11 @@ T DuskNetClientTools::ConvertElement(const JsonValue& element) {
   if constexpr (IsObjectPointer<T>::value) {
     if (const auto* object = element.Get<JsonValue::Object>()) {
       return std::dynamic_pointer_cast<typename T::element_type>(*object);
+    }
+    if (element.Get<JsonMap>()) {
+      DuskNetWarning(
+          "[DuskNet] An array element was dropped: it is not an object with a known "
+          "\"$classname\".");
     }
   } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
     if (const auto* text = element.Get<std::string>()) return *text;

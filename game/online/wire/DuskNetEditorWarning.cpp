@@ -7,3 +7,7 @@ void DuskNetEditorWarning(std::string_view text) {
   engine::Engine* engine = engine::Engine::TryCurrent();
   if (engine && engine->Service<engine::Application>().IsEditor()) engine::Log::Warning(text);
 }
+
+void DuskNetWarning(std::string_view text) {
+  engine::Log::Warning(text);
+}

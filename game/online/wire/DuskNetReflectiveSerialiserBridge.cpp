@@ -24,9 +24,23 @@ std::string DuskNetReflectiveSerialiserBridge::Serialise(const std::type_info& t
   return ReplaceAll(WireJson::Write(JsonValue(std::move(members))), "$type", "$classname");
 }
 
+std::string DuskNetReflectiveSerialiserBridge::SerialiseUndeclared(
+    const DuskNetClientSerialisable& value) {
+  const bool named = !DuskNetObjectCreator::NameOf(typeid(value)).empty();
+  return Serialise(named ? typeid(DuskNetClientSerialisable) : typeid(value), value);
+}
+
+bool DuskNetReflectiveSerialiserBridge::NamesClientSerialisable(const JsonMap& map) {
+  const JsonValue* classname = map.Find("$classname");
+  const std::string* name = classname ? classname->Get<std::string>() : nullptr;
+  if (!name) return false;
+  return dynamic_cast<const DuskNetClientSerialisable*>(
+             DuskNetObjectCreator::CreateObject(*name).get()) != nullptr;
+}
+
 std::shared_ptr<DuskNetClientSerialisable> DuskNetReflectiveSerialiserBridge::Read(
     std::string_view text, bool (*isT)(const DuskNetSerialisable&),
-    std::shared_ptr<DuskNetClientSerialisable> (*makeT)()) {
+    std::shared_ptr<DuskNetClientSerialisable> (*makeT)(), bool element) {
   try {
     const JsonValue parsed = WireJson::Parse(ReplaceAll(std::string(text), "$classname", "$type"));
     const JsonMap* map = parsed.Get<JsonMap>();
@@ -47,7 +61,10 @@ std::shared_ptr<DuskNetClientSerialisable> DuskNetReflectiveSerialiserBridge::Re
     object->ReadReflected(*map);
     return object;
   } catch (const DuskNetException& e) {
-    DuskNetEditorWarning("DuskNet Server Error: " + std::string(e.what()));
+    if (element)
+      DuskNetWarning("[DuskNet] An array element was dropped: " + std::string(e.what()));
+    else
+      DuskNetEditorWarning("DuskNet Server Error: " + std::string(e.what()));
     return nullptr;
   }
 }

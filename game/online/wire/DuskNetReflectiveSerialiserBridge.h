@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "game/online/wire/DuskNetEditorWarning.h"
 #include "game/online/wire/DuskNetObjectCreator.h"
 #include "game/online/wire/DuskNetSerialisable.h"
 #include "game/online/wire/JsonValue.h"
@@ -26,6 +27,12 @@ class DuskNetReflectiveSerialiserBridge {
   }
   // As the declared type.
   static std::string Serialise(const std::type_info& type, const DuskNetClientSerialisable& value);
+  // In a place that declares no type (a plain map's entry, a list's element): a value of a
+  // registered class carries "$classname", so that it reads back as its class.
+  static std::string SerialiseUndeclared(const DuskNetClientSerialisable& value);
+
+  // Whether a decoded map's "$classname" names a class of the reflective form.
+  static bool NamesClientSerialisable(const JsonMap& map);
 
   // Nothing when the text cannot be read as a T (with the editor's warning).
   template <class T>
@@ -38,7 +45,7 @@ class DuskNetReflectiveSerialiserBridge {
   static std::shared_ptr<T> Deserialise(const std::optional<JsonMap>& map) {
     return map ? Deserialise<T>(*map) : nullptr;
   }
-  // Each element read as above; one that fails stays nothing.
+  // Each element read as above; one that fails stays nothing, with a warning in every run.
   template <class T>
   static std::optional<std::vector<std::shared_ptr<T>>> Deserialise(
       const std::optional<JsonList>& list);
@@ -46,13 +53,22 @@ class DuskNetReflectiveSerialiserBridge {
   static std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 
  private:
+  // `dropped`: the read is of an array element, whose loss is warned in every run.
   static std::shared_ptr<DuskNetClientSerialisable> Read(
       std::string_view text, bool (*isT)(const DuskNetSerialisable&),
-      std::shared_ptr<DuskNetClientSerialisable> (*makeT)());
+      std::shared_ptr<DuskNetClientSerialisable> (*makeT)(), bool element = false);
+
+  template <class T>
+  static std::shared_ptr<T> ReadAs(std::string_view text, bool element);
 };
 
 template <class T>
 std::shared_ptr<T> DuskNetReflectiveSerialiserBridge::Deserialise(std::string_view text) {
+  return ReadAs<T>(text, false);
+}
+
+template <class T>
+std::shared_ptr<T> DuskNetReflectiveSerialiserBridge::ReadAs(std::string_view text, bool element) {
   static_assert(std::is_base_of_v<DuskNetClientSerialisable, T>);
   auto isT = [](const DuskNetSerialisable& object) {
     return dynamic_cast<const T*>(&object) != nullptr;
@@ -64,7 +80,7 @@ std::shared_ptr<T> DuskNetReflectiveSerialiserBridge::Deserialise(std::string_vi
       return std::make_shared<T>();
     }
   };
-  return std::dynamic_pointer_cast<T>(Read(text, isT, makeT));
+  return std::dynamic_pointer_cast<T>(Read(text, isT, makeT, element));
 }
 
 template <class T>
@@ -75,7 +91,9 @@ std::optional<std::vector<std::shared_ptr<T>>> DuskNetReflectiveSerialiserBridge
   out.reserve(list->size());
   for (const JsonValue& element : *list) {
     const JsonMap* map = element.Get<JsonMap>();
-    out.push_back(map ? Deserialise<T>(*map) : nullptr);
+    if (!map && !element.IsNull())
+      DuskNetWarning("[DuskNet] An array element was dropped: it is not an object.");
+    out.push_back(map ? ReadAs<T>(WireJson::Write(JsonValue(*map)), true) : nullptr);
   }
   return out;
 }

@@ -26,7 +26,7 @@ struct ElementWriter {
   }
   void operator()(const JsonValue::Object& object) const {
     if (auto* reflective = dynamic_cast<const DuskNetClientSerialisable*>(object.get())) {
-      out += DuskNetReflectiveSerialiserBridge::Serialise(*reflective);
+      out += DuskNetReflectiveSerialiserBridge::SerialiseUndeclared(*reflective);
     } else {
       out += object->Serialise();
     }

@@ -38,6 +38,14 @@ std::optional<T> Nullable(const JsonMap& map, std::string_view key, std::string_
   WrongKind(key, kind);
 }
 
+// An integer; the text "-0" (read as a negative-zero double) counts as 0.
+int64_t Integer(const JsonMap& map, std::string_view key) {
+  if (const JsonValue* value = map.Find(key)) {
+    if (const auto* d = value->Get<double>(); d && *d == 0 && std::signbit(*d)) return 0;
+  }
+  return Exact<int64_t>(map, key, "an integer");
+}
+
 }  // namespace
 
 template <>
@@ -47,13 +55,13 @@ bool SafeDeserialisation::GetValueOrDefault<bool>(const JsonMap& map, std::strin
 
 template <>
 int64_t SafeDeserialisation::GetValueOrDefault<int64_t>(const JsonMap& map, std::string_view key) {
-  return Exact<int64_t>(map, key, "an integer");
+  return Integer(map, key);
 }
 
 // The low 32 bits, taken as a signed value.
 template <>
 int32_t SafeDeserialisation::GetValueOrDefault<int32_t>(const JsonMap& map, std::string_view key) {
-  return static_cast<int32_t>(Exact<int64_t>(map, key, "an integer"));
+  return static_cast<int32_t>(Integer(map, key));
 }
 
 template <>

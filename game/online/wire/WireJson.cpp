@@ -193,6 +193,9 @@ class Parser {
     }
     const char* first = text_.data() + start;
     const char* last = text_.data() + pos_;
+    // "-0" is how a double of negative zero is written: it reads back as that double, since no
+    // integer keeps the sign. Integer members take it as 0.
+    if (integer && last - first == 2 && first[0] == '-' && first[1] == '0') return JsonValue(-0.0);
     if (integer) {
       int64_t value = 0;
       auto [end, error] = std::from_chars(first, last, value);

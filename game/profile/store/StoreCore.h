@@ -112,8 +112,9 @@ class ClientStoreContainer : public StoreRecord<ClientStoreContainer, DuskNetObj
  public:
   PELK_WIRE_CLASS(ClientStoreContainer)
   std::optional<JsonMap> Items;
-  // In the reflective form, each price carrying its "$classname".
-  std::optional<std::vector<std::shared_ptr<DuskNetClientSerialisable>>> Prices;
+  // In the reflective form, each price carrying its "$classname": real-money costs
+  // (InAppPurchaseCost) as well as store items.
+  std::optional<std::vector<std::shared_ptr<DuskNetSerialisable>>> Prices;
   PELK_MEMBERS(PELK_M(Items), PELK_M(Prices))
 };
 

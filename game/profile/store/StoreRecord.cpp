@@ -15,8 +15,9 @@ std::string_view WireNameOf(const DuskNetSerialisable& object) {
 }  // namespace
 
 void DeclaredAs::ReflectMembers(JsonMap& json) const {
-  if (typeid(*value_) != declared_) json.Set("$classname", JsonValue(WireNameOf(*value_)));
-  value_->ReflectMembers(json);
+  const DuskNetClientSerialisable& value = *value_;
+  if (typeid(value) != declared_) json.Set("$classname", JsonValue(WireNameOf(value)));
+  value.ReflectMembers(json);
 }
 
 JsonMap ReflectedObject(const DuskNetSerialisable& object, const std::type_info& declared) {
@@ -50,6 +51,39 @@ std::shared_ptr<DuskNetSerialisable> ReadReflectedObject(
   }
   object->Deserialise(*map);
   return object;
+}
+
+JsonList WriteAnyReflected(const std::vector<std::shared_ptr<DuskNetSerialisable>>& elements) {
+  JsonList list;
+  for (const auto& element : elements) {
+    if (!element) {
+      list.emplace_back();
+    } else if (auto reflective =
+                   std::dynamic_pointer_cast<const DuskNetClientSerialisable>(element)) {
+      list.emplace_back(std::make_shared<DeclaredAs>(reflective, typeid(DuskNetSerialisable)));
+    } else {
+      list.emplace_back(ReflectedObject(*element, typeid(DuskNetSerialisable)));
+    }
+  }
+  return list;
+}
+
+std::vector<std::shared_ptr<DuskNetSerialisable>> ReadAnyReflected(const JsonList& list) {
+  std::vector<std::shared_ptr<DuskNetSerialisable>> out;
+  out.reserve(list.size());
+  for (const JsonValue& element : list) {
+    std::shared_ptr<DuskNetSerialisable> object;
+    std::string why = "it is not an object with a known \"$classname\"";
+    try {
+      object = DuskNetClientTools::ConvertAnyObject(element);
+    } catch (const DuskNetException& e) {
+      why = e.what();
+    }
+    if (!object && !element.IsNull())
+      DuskNetWarning("[DuskNet] An array element was dropped: " + why);
+    out.push_back(std::move(object));
+  }
+  return out;
 }
 
 std::string AsciiLower(const std::optional<std::string>& text) {

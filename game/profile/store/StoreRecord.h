@@ -80,6 +80,12 @@ struct ObjectPointer<std::shared_ptr<E>> : std::true_type {
 template <class E>
 constexpr bool IsClientSerialisable = std::is_base_of_v<DuskNetClientSerialisable, E>;
 
+// An array of any wire class, in the reflective form: every element carries "$classname".
+template <class E>
+constexpr bool IsAnyWireObject = std::is_same_v<E, DuskNetSerialisable>;
+JsonList WriteAnyReflected(const std::vector<std::shared_ptr<DuskNetSerialisable>>& elements);
+std::vector<std::shared_ptr<DuskNetSerialisable>> ReadAnyReflected(const JsonList& list);
+
 // A store item written as its declared type: it carries "$classname" only when its own class
 // differs from that type.
 class DeclaredAs : public DuskNetClientSerialisable {
@@ -106,7 +112,9 @@ template <class T>
 JsonValue WriteOwn(const T& value) {
   if constexpr (ObjectArray<T>::value) {
     using E = typename ObjectArray<T>::Element;
-    if constexpr (IsClientSerialisable<E>) {
+    if constexpr (IsAnyWireObject<E>) {
+      return value ? JsonValue(WriteAnyReflected(*value)) : JsonValue();
+    } else if constexpr (IsClientSerialisable<E>) {
       if (!value) return JsonValue();
       JsonList list;
       for (const auto& element : *value) {
@@ -128,7 +136,12 @@ void ReadOwn(T& out, const JsonMap& json, std::string_view name) {
   if constexpr (ObjectArray<T>::value) {
     using E = typename ObjectArray<T>::Element;
     const auto list = SD::SafelyToArray(SD::GetValueOrDefault<std::optional<JsonList>>(json, name));
-    if constexpr (IsClientSerialisable<E>) {
+    if constexpr (IsAnyWireObject<E>) {
+      if (list)
+        out = ReadAnyReflected(*list);
+      else
+        out.reset();
+    } else if constexpr (IsClientSerialisable<E>) {
       out = DuskNetReflectiveSerialiserBridge::Deserialise<E>(list);
     } else {
       out = DuskNetClientTools::ConvertArray<std::shared_ptr<E>>(list);

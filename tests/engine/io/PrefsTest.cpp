@@ -263,6 +263,11 @@ TEST_F(PrefsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
       {"number in the string section", R"({"format": 1, "string": {"a": 1}})"},
       {"key with two types", R"({"format": 1, "int": {"a": 1}, "string": {"a": "b"}})"},
       {"unknown member", R"({"format": 1, "bool": {}})"},
+      {"number beyond the double range", R"({"format": 1, "float": {"a": 1e400}})"},
+      {"good data, a NUL and junk", std::string(valid + '\0' + "junk")},
+      {"bytes after the document", valid + " {}"},
+      {"nested too deep",
+       R"({"format": 1, "x": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}"},
   };
   for (const auto& [name, contents] : cases) {
     SCOPED_TRACE(name);

@@ -284,6 +284,31 @@ TEST_F(LocalisationTest, MalformedTablesLoadNothingAndNullMembersReadAsMissing) 
   EXPECT_EQ(m.GetLocalisation("On"), "true");
 }
 
+// Broken tables through the real loader: one error naming the table and the reason, no table,
+// and the game goes on.
+TEST_F(LocalisationTest, BrokenTablesGiveOneErrorAndNoTable) {
+  using namespace std::string_literals;
+  const std::pair<std::string, const char*> cases[] = {
+      {R"({"Loading": "Laden", "Count": 1e400})", "number overflow"},
+      {"{\"Loading\": \"Laden\"}\0garbage"s, "a NUL byte"},
+      {R"({"Loading": "Laden"} {"Back": "Terug"})", "parse error"},
+      {R"({"Loading": )" + std::string(200'000, '[') + std::string(200'000, ']') + "}",
+       "nested deeper than 128 levels"},
+  };
+  auto& m = Make();
+  for (const auto& [table, why] : cases) {
+    SCOPED_TRACE(why);
+    std::ofstream(dirs.root / "content" / "Resources" / "nl.json", std::ios::binary) << table;
+    lines.clear();
+    m.LoadLocalisation("nl");
+    EXPECT_FALSE(m.m_Loaded);
+    EXPECT_EQ(CountLines(engine::LogType::Error), 1);
+    EXPECT_EQ(CountLines(engine::LogType::Error, "\"nl\""), 1);
+    EXPECT_EQ(CountLines(engine::LogType::Error, why), 1);
+    EXPECT_EQ(m.GetLocalisation("Loading"), "MISSING TEXT - Loading");
+  }
+}
+
 TEST_F(LocalisationTest, FontAndScaleFollowTheChosenCodeOnlyInFindLanguage) {
   engine::Font reference("Reference"), latin("Latin"), thai("Thai");
   reference.SetReplacement(&latin);

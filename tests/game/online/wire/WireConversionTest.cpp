@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/platform/Application.h"
@@ -65,6 +66,24 @@ TEST(WireReads, StrictAndLenientKinds) {
   EXPECT_EQ(Read<OptList>("{}"), std::nullopt);
   EXPECT_EQ(Read<OptMap>("{}"), OptMap(JsonMap{}));
   EXPECT_EQ(Read<OptMap>("[]"), std::nullopt);
+}
+
+// A double of negative zero is written "-0"; it reads back with its sign, and integer members
+// still take "-0" as 0.
+TEST(WireReads, NegativeZeroKeepsItsSign) {
+  JsonMap written;
+  written.Set("v", JsonValue(-0.0));
+  const std::string text = TestMapObject(written).Serialise();
+  EXPECT_EQ(text, "{\"v\": -0}");
+  const JsonMap map = Decode(text);
+  const double back = SD::GetValueOrDefault<double>(map, "v");
+  EXPECT_EQ(back, 0.0);
+  EXPECT_TRUE(std::signbit(back));
+  EXPECT_TRUE(std::signbit(SD::GetValueOrDefault<float>(map, "v")));
+  EXPECT_EQ(Read<int64_t>("-0"), 0);
+  EXPECT_EQ(Read<int32_t>("-0"), 0);
+  EXPECT_EQ(Read<int64_t>("-0.5"), std::nullopt);
+  EXPECT_FALSE(std::signbit(*Read<double>("0")));
 }
 
 TEST(WireReads, AbsentMembersGiveDefaults) {

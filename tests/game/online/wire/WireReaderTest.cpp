@@ -19,7 +19,8 @@ TEST(WireReader, NumberKinds) {
   };
   const Case cases[] = {
       {"5", int64_t(5)},
-      {"-0", int64_t(0)},
+      {"-0", -0.0},
+      {"0", int64_t(0)},
       {"9223372036854775807", std::numeric_limits<int64_t>::max()},
       {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
       {"5.0", 5.0},

@@ -97,12 +97,24 @@ TEST(WireWriter, NumbersWithoutJsonFormRaise) {
   }
 }
 
-TEST(WireWriter, ClientSerialisableValuesUseTheCompactReflectiveForm) {
+// Where nothing declares its type, a client-serialisable value carries its class name, so that
+// it reads back as itself and not as a plain map.
+TEST(WireWriter, ClientSerialisableValuesUseTheCompactReflectiveFormWithTheirName) {
   auto item = std::make_shared<TestItem>();
   item->Id = 3;
   item->Tag = "keeps $type in text";
-  EXPECT_EQ(TestMapObject(Members({{"Item", item}})).Serialise(),
-            "{\"Item\": {\"Id\":3,\"Tag\":\"keeps $classname in text\"}}");
+  const std::string text = TestMapObject(Members({{"Item", item}})).Serialise();
+  EXPECT_EQ(text,
+            "{\"Item\": {\"$classname\":\"DuskNetClient.Test.Store.TestItem\",\"Id\":3,\"Tag\":"
+            "\"keeps $classname in text\"}}");
+  JsonMap read = *WireJson::Parse(text).Get<JsonMap>();
+  DuskNetClientTools::ConvertDictionary(read);
+  const auto* back = read.Find("Item")->Get<JsonValue::Object>();
+  ASSERT_TRUE(back);
+  auto* backItem = dynamic_cast<const TestItem*>(back->get());
+  ASSERT_TRUE(backItem);
+  EXPECT_EQ(backItem->Id, 3);
+  EXPECT_EQ(backItem->Tag, "keeps $type in text");
 
   TestSpecialItem special;
   special.Id = 4;

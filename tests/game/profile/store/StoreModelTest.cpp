@@ -5,11 +5,13 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "game/online/wire/DuskNetObjectCreator.h"
 #include "game/online/wire/WireJson.h"
 #include "game/profile/store/StoreClasses.h"
+#include "tests/engine/EngineTest.h"
 
 namespace {
 
@@ -50,15 +52,29 @@ void FillValue(T& value, std::string_view name) {
   } else if constexpr (std::is_same_v<T, std::optional<std::vector<int32_t>>>) {
     value = std::vector<int32_t>{32768, 327710};
   } else if constexpr (std::is_same_v<T, std::optional<JsonMap>>) {
+    // Plain values, a store item and another wire object, also one map down.
+    auto item = std::make_shared<StoreItem>();
+    Fill(*item);
+    auto price = std::make_shared<InAppPurchaseCost>();
+    Fill(*price);
+    JsonMap inner;
+    inner.Set("item", JsonValue(item));
     JsonMap map;
     map.Set("k", JsonValue(int64_t(1)));
+    map.Set("item", JsonValue(item));
+    map.Set("price", JsonValue(price));
+    map.Set("inner", JsonValue(inner));
     value = map;
   } else if constexpr (StoreWire::ObjectArray<T>::value) {
     using E = typename StoreWire::ObjectArray<T>::Element;
-    if constexpr (std::is_same_v<E, DuskNetClientSerialisable>) {
+    if constexpr (std::is_same_v<E, DuskNetSerialisable>) {
       auto item = std::make_shared<StoreItem>();
       Fill(*item);
-      value = std::vector<std::shared_ptr<E>>{item, nullptr};
+      auto price = std::make_shared<InAppPurchaseCost>();
+      Fill(*price);
+      auto coins = std::make_shared<CoinPackage>();
+      Fill(*coins);
+      value = std::vector<std::shared_ptr<E>>{price, item, coins, nullptr};
     } else {
       auto element = Make<E>();
       Fill(*element);
@@ -219,6 +235,90 @@ TEST(StoreClasses, MemberOrderOfALeveledUpgradeAndAnOutermostItem) {
   EXPECT_EQ(StoreFront::WIRE_NAME, "DuskNetClient.Store.Core.StoreFront");
   EXPECT_EQ(Keys(Decode(PurchaseFailed().Serialise())),
             (std::vector<std::string>{"$classname", "message"}));
+}
+
+// The container written as a reply and read back as one: every price keeps its class, real-money
+// costs included, and the items map gives objects back, not plain maps.
+TEST(StoreClasses, AClientContainerReadsBackItsPricesAndItemsAsObjects) {
+  ClientStoreContainer container;
+  Fill(container);
+  const std::string text = container.Serialise();
+  auto read = std::dynamic_pointer_cast<ClientStoreContainer>(
+      DuskNetClientTools::ConvertObject(WireJson::Parse(text)));
+  ASSERT_TRUE(read && read->Prices && read->Items);
+  ASSERT_EQ(read->Prices->size(), 4u);
+  auto* price = dynamic_cast<InAppPurchaseCost*>((*read->Prices)[0].get());
+  ASSERT_TRUE(price);
+  EXPECT_EQ(price->iOS, static_cast<const InAppPurchaseCost&>(*container.Prices->front()).iOS);
+  EXPECT_TRUE(price->IsNonConsumable);
+  EXPECT_TRUE(dynamic_cast<StoreItem*>((*read->Prices)[1].get()));
+  EXPECT_TRUE(dynamic_cast<CoinPackage*>((*read->Prices)[2].get()));
+  EXPECT_EQ((*read->Prices)[3], nullptr);
+  const auto object = [](const JsonMap& map, const char* key) -> const DuskNetSerialisable* {
+    const JsonValue* value = map.Find(key);
+    const auto* held = value ? value->Get<JsonValue::Object>() : nullptr;
+    return held ? held->get() : nullptr;
+  };
+  EXPECT_TRUE(dynamic_cast<const StoreItem*>(object(*read->Items, "item")));
+  EXPECT_TRUE(dynamic_cast<const InAppPurchaseCost*>(object(*read->Items, "price")));
+  const JsonValue* inner = read->Items->Find("inner");
+  ASSERT_TRUE(inner && inner->Get<JsonMap>());
+  EXPECT_TRUE(dynamic_cast<const StoreItem*>(object(*inner->Get<JsonMap>(), "item")));
+  EXPECT_EQ(read->Serialise(), text);
+}
+
+class StoreWarnings : public engine::testing::EngineTest {};
+
+// Outside the editor too, a price or item that cannot be made is not lost without a word.
+TEST_F(StoreWarnings, ADroppedElementWarnsOnADevice) {
+  const std::string text = std::string(R"({"$classname": ")") +
+                           std::string(ClientStoreContainer::WIRE_NAME) + R"(", "Prices": [
+      {"$classname": "DuskNetClient.Store.Core.Nope"},
+      {"$classname": "DuskNetClient.Store.Core.InAppPurchaseCost", "IsNonConsumable": 3},
+      {"$classname": "DuskNetClient.Store.Core.InAppPurchaseCost", "iOS": "gold.1"}]})";
+  auto read = std::dynamic_pointer_cast<ClientStoreContainer>(
+      DuskNetClientTools::ConvertObject(WireJson::Parse(text)));
+  ASSERT_TRUE(read && read->Prices && read->Prices->size() == 3);
+  EXPECT_EQ((*read->Prices)[0], nullptr);
+  EXPECT_EQ((*read->Prices)[1], nullptr);
+  ASSERT_TRUE((*read->Prices)[2]);
+  EXPECT_EQ(CountLines(engine::LogType::Warning, "An array element was dropped"), 2);
+  lines.clear();
+  StoreFront front;
+  front.Deserialise(Decode(R"({"Items": [{"ItemId": "nine"}, {"ItemId": 9}]})"));
+  ASSERT_TRUE(front.Items && front.Items->size() == 2);
+  EXPECT_EQ((*front.Items)[0], nullptr);
+  EXPECT_EQ(CountLines(engine::LogType::Warning, "An array element was dropped"), 1);
+}
+
+// Every member name up the class chain.
+template <class Level>
+void MemberNames(std::set<std::string>& out) {
+  if constexpr (requires { Level::Members(); }) {
+    std::apply([&](const auto&... m) { (out.insert(std::string(m.name)), ...); }, Level::Members());
+    if constexpr (requires { typename Level::WireBase; })
+      MemberNames<typename Level::WireBase>(out);
+  }
+}
+
+// The store fuzz target's dictionary names every wire class and member, so that the fuzzer
+// reaches each class; a class added later shows here.
+TEST(StoreClasses, TheFuzzDictionaryNamesEveryClassAndMember) {
+  std::set<std::string> words = {"$classname"};
+#define PELK_WORDS(Class)                      \
+  words.insert(std::string(Class::WIRE_NAME)); \
+  MemberNames<Class>(words);
+  PELK_STORE_CLASSES(PELK_WORDS, PELK_WORDS)
+#undef PELK_WORDS
+  std::ifstream in(std::string(PELK_TEST_FIXTURES) + "/../fuzz/store_classes.dict");
+  ASSERT_TRUE(in);
+  std::stringstream dict;
+  dict << in.rdbuf();
+  std::string missing;
+  for (const std::string& word : words)
+    if (dict.str().find("\"\\\"" + word + "\\\"\"") == std::string::npos)
+      missing += "\"\\\"" + word + "\\\"\"\n";
+  EXPECT_EQ(missing, "") << "add these lines to tests/fuzz/store_classes.dict";
 }
 
 TEST(StoreClasses, ConstructionDefaults) {

@@ -12,7 +12,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/TweenColor.h"
-#include "game/foundation/base/SingletonBehaviour.h"
 
 class Skywisp;
 

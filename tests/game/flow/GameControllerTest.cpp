@@ -360,4 +360,35 @@ TEST_F(GameControllerTest, AShippedRunThatReachesEldoradoIsRememberedAcrossARest
   EXPECT_TRUE(Flag(User::REACHED_ELDORADO));
 }
 
+TEST_F(GameControllerTest, TheFirstControllerAnswersTheOpenHooksWhileTheyAreItsOwn) {
+  Boot();
+  GeneratorHooks& hooks = Generator::Hooks();
+  engine::SceneObject& first = engine->CreateObject("First");
+  first.AddComponent<GameController>();
+  ASSERT_TRUE(hooks.GetShowTutorial && hooks.SetShowTutorial && hooks.SetProfileSetting &&
+              hooks.TutorialHelmetCollected && User::InterfaceHooks().TwoWheelDistance);
+  // Without a profile each acts as absent; without a player the distance is 0.
+  EXPECT_FALSE(hooks.GetShowTutorial());
+  EXPECT_FALSE(hooks.TutorialHelmetCollected());
+  hooks.SetShowTutorial(true);
+  hooks.SetProfileSetting("reached_eldorado", true);
+  EXPECT_EQ(User::InterfaceHooks().TwoWheelDistance(), 0);
+
+  // A second controller only warns; its going leaves the first one's hooks.
+  engine::SceneObject& second = engine->CreateObject("Second");
+  second.AddComponent<GameController>();
+  EXPECT_EQ(CountLines(LogType::Warning, "GameController.Awake DEFINED"), 1);
+  engine->Destroy(second);
+  EXPECT_TRUE(hooks.GetShowTutorial);
+
+  // A hook someone else set since is left alone; the controller's own are cleared.
+  hooks.TutorialHelmetCollected = [] { return true; };
+  engine->Destroy(first);
+  EXPECT_FALSE(hooks.GetShowTutorial);
+  EXPECT_FALSE(hooks.SetProfileSetting);
+  EXPECT_FALSE(User::InterfaceHooks().TwoWheelDistance);
+  ASSERT_TRUE(hooks.TutorialHelmetCollected);
+  EXPECT_TRUE(hooks.TutorialHelmetCollected());
+}
+
 }  // namespace

@@ -149,21 +149,34 @@ TEST_F(PreloadSceneTest, EveryLinkChangeInstallsTheCatalogueAgain) {
   link->Down();
   EXPECT_EQ(CountLines("SetStoreFrontData called with store fronts:"), 2);
 
-  // Up: the version, then the fronts, answered on later frames, installed when they arrive.
-  netter->Reply<GetStoreDataVersion>([] {
+  // Up: through the netter whose link came up, the version, then the fronts, answered on later
+  // frames and installed when they arrive.
+  auto upNetter = FakeNetter::Make(*engine);
+  upNetter->Reply<GetStoreDataVersion>([] {
     auto v = std::make_shared<GetStoreDataVersionResponse>();
     v->RevisionNumber = 99;
     v->CriticalVersion = 1;
     return v;
   });
-  netter->Reply<GetStoreFronts>([] {
+  upNetter->Reply<GetStoreFronts>([] {
     auto response = std::make_shared<GetStoreFrontsResponse>();
     auto front = std::make_shared<StoreFront>();
     front->Name = "Fresh";
     response->StoreFronts = std::vector<std::shared_ptr<StoreFront>>{front};
     return response;
   });
-  link->Up(netter);
+  // The push registration goes through the first netter, whichever link came up.
+  std::vector<std::pair<std::shared_ptr<DuskNetter>, float>> registrations;
+  GameController::ServiceHooks().NotificationsEnabled = [] { return true; };
+  GameController::ServiceHooks().RegisterForPushNotifications =
+      [&](std::shared_ptr<DuskNetter> n, float seconds) -> engine::Routine {
+    registrations.emplace_back(n, seconds);
+    co_return;
+  };
+  link->Up(upNetter);
+  ASSERT_EQ(registrations.size(), 1u);
+  EXPECT_EQ(registrations[0].first, netter);
+  EXPECT_EQ(registrations[0].second, 10);
   EXPECT_EQ(CountLines("CONNECTION: Found, calling cached store data."), 1);
   EXPECT_EQ(CountLines("SetStoreFrontData called with store fronts:"), 2) << "not yet";
   Steps(4);
@@ -173,6 +186,8 @@ TEST_F(PreloadSceneTest, EveryLinkChangeInstallsTheCatalogueAgain) {
     if (l.text == "SetStoreFrontData called with store fronts: 1") ++oneFront;
   EXPECT_EQ(oneFront, 1) << "the answer's one front";
   EXPECT_TRUE(StoreFrontManager::GetStoreFront("Fresh"));
+  EXPECT_EQ(upNetter->Count<GetStoreFronts>(), 1);
+  EXPECT_EQ(netter->Count<GetStoreFronts>(), 0);
   EXPECT_FALSE(StoreFrontManager::GetStoreFront("Characters"));
 
   // HasInternet follows the link only once the game is not offline.

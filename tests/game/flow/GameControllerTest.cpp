@@ -11,6 +11,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "game/flow/GameController.h"
+#include "game/flow/SplashScreens.h"
 #include "game/foundation/audio/AudioHooks.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/gameplay/generator/Generator.h"
@@ -61,6 +62,23 @@ class GameControllerTest : public FlowTest {
     EXPECT_EQ(engine->SceneName(), "scene");
     Steps(2);
     return *GameController::Instance();
+  }
+
+  // A second UI root cannot register: the shipped one gives way to one with the panels
+  // named, which wakes in WakeUIRoot once the test has added what it needs.
+  engine::SceneObject& SwapUIRoot(std::initializer_list<const char*> panels) {
+    engine::Ref<UIController> shipped = UIController::Instance();
+    engine->Destroy(shipped->Owner().GetTransform().Parent()->Owner());
+    engine::SceneObject& top = engine->CreateObject("UI Top");
+    for (const char* name : panels)
+      engine->CreateObject(name, &top.GetTransform()).AddComponent<engine::Panel>();
+    return top;
+  }
+  void WakeUIRoot(engine::SceneObject& top) {
+    engine::SceneObject& uiObject =
+        engine->CreateObject("UIController", &top.GetTransform(), false);
+    uiObject.AddComponent<UIController>();
+    uiObject.SetActive(true);
   }
 
   PlayerController& Player() { return *PlayerController::Instance(); }
@@ -206,20 +224,10 @@ TEST_F(GameControllerTest, TheUpgradesShopOpensAtOnceAndItsBackLeadsToTheMainMen
   RunFixture::PutProfile(DataDir(), RunFixture::NoTutorialProfile());
   Boot();
   ASSERT_TRUE(engine->LoadScene("scene"));
-  // A second UI root cannot register: swap the shipped one for one with a shop.
-  engine::Ref<UIController> shipped = UIController::Instance();
-  engine->Destroy(shipped->Owner().GetTransform().Parent()->Owner());
-  engine::SceneObject& top = engine->CreateObject("UI Top");
-  engine::SceneObject& menu = engine->CreateObject("MainMenu", &top.GetTransform());
-  menu.AddComponent<engine::Panel>();
-  engine::SceneObject& shop = engine->CreateObject("Shop", &top.GetTransform());
-  shop.AddComponent<engine::Panel>();
+  engine::SceneObject& top = SwapUIRoot({"MainMenu", "Shop"});
+  engine::SceneObject& shop = top.GetTransform().Find("Shop")->Owner();
   auto& shopMenu = shop.AddComponent<FixtureShop>();
-  engine::SceneObject& uiObject = engine->CreateObject("UIController", &top.GetTransform(), false);
-  // The fresh registry comes in place of the destroyed one.
-  Steps(1);
-  uiObject.AddComponent<UIController>();
-  uiObject.SetActive(true);
+  WakeUIRoot(top);
   engine::SceneObject& managers = engine->CreateObject("Managers");
   managers.AddComponent<User>();
   managers.AddComponent<AudioManager>();
@@ -389,6 +397,51 @@ TEST_F(GameControllerTest, TheFirstControllerAnswersTheOpenHooksWhileTheyAreItsO
   EXPECT_FALSE(User::InterfaceHooks().TwoWheelDistance);
   ASSERT_TRUE(hooks.TutorialHelmetCollected);
   EXPECT_TRUE(hooks.TutorialHelmetCollected());
+}
+
+TEST_F(GameControllerTest, WithoutTheRunsObjectsEachStepIsSkippedWithOneError) {
+  Boot();
+  GameController& controller = engine->CreateObject("Managers").AddComponent<GameController>();
+  controller.StartRun();
+  EXPECT_EQ(CountLines(LogType::Error, "StartRun: there is no PlayerController"), 1);
+  EXPECT_EQ(CountLines(LogType::Error, "StartRun: there is no Generator"), 1);
+  controller.PauseRun();
+  controller.Resume();
+  EXPECT_EQ(CountLines(LogType::Error, "PauseRun: there is no PlayerController"), 1);
+  EXPECT_EQ(CountLines(LogType::Error, "Resume: there is no PlayerController"), 1);
+  controller.ReturnToUpgradesShop();
+  for (const char* missing :
+       {"PlayerController", "Generator", "User", "DAchievementManager", "AudioManager"}) {
+    SCOPED_TRACE(missing);
+    EXPECT_EQ(CountLines(LogType::Error, std::string("EndRun: there is no ") + missing), 1);
+  }
+  EXPECT_EQ(CountLines(LogType::Error, "no UIController to open the shop on"), 1);
+  EXPECT_TRUE(Metrics().empty()) << "no analytics without the run's values";
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+  EXPECT_FALSE(controller.RunActive());
+}
+
+TEST_F(GameControllerTest, TheGameScenesSplashPanelHidesItselfAndShowsTheMainMenu) {
+  RunFixture::PutProfile(DataDir(), RunFixture::NoTutorialProfile());
+  Boot();
+  ASSERT_TRUE(engine->LoadScene("scene"));
+  engine::SceneObject& top = SwapUIRoot({"MainMenu", "Splash"});
+  engine::SceneObject& splash = top.GetTransform().Find("Splash")->Owner();
+  auto& screens = splash.AddComponent<SplashScreens>();
+  WakeUIRoot(top);
+  Steps(2);
+  UIController& ui = *UIController::Instance();
+  ui.DisplayPanel("MainMenu", false);
+  ui.DisplayPanel("Splash", true);
+  screens.SplashScreensComplete();
+  EXPECT_FALSE(ui.PanelIsOpen("Splash"));
+  EXPECT_TRUE(ui.PanelIsOpen("MainMenu"));
+
+  // Anywhere else it tells the preload controller, and without one it says so.
+  engine->AddScene("elsewhere", [](engine::Engine&) {});
+  ASSERT_TRUE(engine->LoadScene("elsewhere"));
+  engine->CreateObject("Stray").AddComponent<SplashScreens>().SplashScreensComplete();
+  EXPECT_EQ(CountLines(LogType::Error, "there is no Preloader"), 1);
 }
 
 }  // namespace

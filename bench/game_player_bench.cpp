@@ -44,11 +44,12 @@ void BM_PlayerFrameOnABusyStretch(benchmark::State& state) {
     state.SkipWithError("the game scene does not load");
     return;
   }
-  // The benchmark starts the run itself, not the scene's stand-in.
-  if (engine::SceneObject* quick = engine.Find("QuickRun")) quick->SetActive(false);
+  // The benchmark starts the run itself; the scene has the player and the track switched off.
   engine.CreateObject("Managers").AddComponent<User>();
   Generator::Hooks().GetShowTutorial = [] { return false; };
   PlayerController& player = *PlayerController::Instance();
+  player.SetEnabled(true);
+  Generator::Instance()->SetEnabled(true);
   Generator::Instance()->StartGenerator(player.environmentController());
   player.currentState(MakeState<TrolleyIdle>());
   TrolleyState::Speed(30);

@@ -1,6 +1,6 @@
-// The shipped game scene as `pelk` runs it: the quick run makes the managers
-// (the profile among them, on a data directory of its own), starts a run on
-// Trainyard and the trolley drives. One benchmark frame is one engine step in
+// The shipped game scene with a run started as the run fixture starts it: the
+// managers are made (the profile among them, on a data directory of its own), a
+// run starts on Trainyard and the trolley drives. One benchmark frame is one engine step in
 // the middle of that drive. Only the frames in which the generator instances
 // or retires a track model (the engine makes and frees those objects) or
 // builds the next scene (its music is loaded then) allocate.
@@ -17,9 +17,9 @@
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
-#include "game/flow/QuickRun.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
+#include "tests/support/RunFixture.h"
 
 namespace {
 
@@ -41,13 +41,15 @@ void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
   DataDir data;
   engine::Engine engine(engine::EngineConfig{.seed = 7});
   engine.Service<engine::PrefsService>().SetDataDirectory(data.path);
-  if (!engine.LoadScene("scene")) {
+  RunFixture::PutProfile(data.path, RunFixture::NoTutorialProfile());
+  RunFixture::AddRunScene(engine);
+  if (!engine.LoadScene(RunFixture::kSceneName)) {
     state.SkipWithError("the game scene does not load");
     return;
   }
   // The progress line is a diagnostic of the headless run, once a second.
-  if (engine::SceneObject* quick = engine.Find("QuickRun"))
-    if (auto* run = quick->GetComponent<QuickRun>()) run->m_ReportEvery = 0;
+  if (engine::SceneObject* fixture = engine.Find("RunFixture"))
+    if (auto* run = fixture->GetComponent<RunFixture>()) run->m_ReportEvery = 0;
 
   // Ten seconds: the intro wait, the start and the speed-up are over.
   for (int i = 0; i < 600; ++i) engine.Step();

@@ -11,10 +11,10 @@
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
-#include "game/flow/QuickRun.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
 #include "game/profile/store/StoreItems.h"
+#include "tests/support/RunFixture.h"
 
 namespace {
 
@@ -35,12 +35,15 @@ class SteadyFrame : public ::testing::Test {
   engine::Engine engine{engine::EngineConfig{.seed = 7}};
 };
 
-// The game scene as pelk runs it: the quick run makes the profile and drives;
+// The game scene with a run started as the run fixture starts it: the managers
+// and the profile are made, and the trolley drives;
 // the player's frame at one place on the track, repeated, allocates nothing,
 // and neither do the profile's checks that the run makes every frame.
 TEST_F(SteadyFrame, ThePlayersDrivingFrameWithTheProfileAllocatesNothing) {
-  ASSERT_TRUE(engine.LoadScene("scene"));
-  engine.Find("QuickRun")->GetComponent<QuickRun>()->m_ReportEvery = 0;
+  RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
+  RunFixture::AddRunScene(engine);
+  ASSERT_TRUE(engine.LoadScene(RunFixture::kSceneName));
+  engine.Find("RunFixture")->GetComponent<RunFixture>()->m_ReportEvery = 0;
   for (int i = 0; i < 300; ++i) engine.Step();
   engine::Ref<User> user = User::Instance();
   engine::Ref<PlayerController> player = PlayerController::Instance();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # pelk with no frame budget plays in real time until interrupted: over four
-# seconds of wall time the game scene makes at most 240 frames (60 a second)
+# seconds of wall time a run (the test build's scene "run") makes at most 240 frames (60 a second)
 # and a bounded number of log lines, and an interrupt quits it cleanly. The
 # lower bound only asks for one progress line (a second of play), since a
 # loaded machine may spend much of the window booting.
@@ -12,7 +12,7 @@ rm -rf "$data"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-"$pelk" --scene scene --data-dir "$data" 2>"$log" &
+"$pelk" --scene run --data-dir "$data" 2>"$log" &
 pid=$!
 sleep 4
 kill -INT "$pid"

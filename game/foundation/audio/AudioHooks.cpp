@@ -1,11 +1,6 @@
 #include "game/foundation/audio/AudioHooks.h"
 
-#include <string_view>
-#include <utility>
-
 #include "engine/core/Engine.h"
-#include "engine/io/Prefs.h"
-#include "engine/platform/Platform.h"
 
 namespace {
 
@@ -20,8 +15,6 @@ const bool kReset = [] {
   return true;
 }();
 
-constexpr std::string_view kCurrentLocaleKey = "current_local";
-
 }  // namespace
 
 float AudioHooks::GetMusicVolume() {
@@ -33,31 +26,9 @@ float AudioHooks::GetSFXVolume() {
 }
 
 LanguageEnum AudioHooks::GetCurrentLocale() {
-  return CurrentLocale ? CurrentLocale() : DefaultLocale();
+  return CurrentLocale ? CurrentLocale() : LanguageEnum::en;
 }
 
 void AudioHooks::VictoryPose() {
   if (TryVictoryPose) TryVictoryPose();
-}
-
-LanguageEnum AudioHooks::DefaultLocale() {
-  engine::Engine& e = engine::Engine::Current();
-  engine::Prefs& device = e.Service<engine::PrefsService>().Device();
-  if (device.HasKey(kCurrentLocaleKey))
-    if (auto stored = engine::ParseEnum<LanguageEnum>(device.GetString(kCurrentLocaleKey)))
-      return *stored;
-  static constexpr std::pair<std::string_view, LanguageEnum> kLanguages[] = {
-      {"Danish", LanguageEnum::da},     {"English", LanguageEnum::en},
-      {"Finnish", LanguageEnum::fi},    {"French", LanguageEnum::fr},
-      {"German", LanguageEnum::de},     {"Norwegian", LanguageEnum::nb},
-      {"Portuguese", LanguageEnum::pt}, {"Russian", LanguageEnum::ru},
-      {"Spanish", LanguageEnum::es},    {"Swedish", LanguageEnum::sv},
-      {"Turkish", LanguageEnum::tr}};
-  LanguageEnum detected = LanguageEnum::en;
-  const std::string_view system = e.Service<engine::Platform>().SystemLanguage();
-  for (auto [name, language] : kLanguages)
-    if (name == system) detected = language;
-  device.SetString(kCurrentLocaleKey, engine::EnumName(detected));
-  device.Save();
-  return detected;
 }

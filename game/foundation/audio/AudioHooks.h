@@ -2,7 +2,7 @@
 // What the audio reads from the subsystems above the foundation: the volume
 // settings, the game language, the player's victory pose and the content
 // bundles. Each subsystem installs its hook when it exists; until then the
-// defaults stand (full volumes, as with no profile; the device language; no
+// defaults stand (full volumes, as with no profile; English; no
 // pose; no bundle manager, so bundle loads wait).
 
 #include <functional>
@@ -35,9 +35,4 @@ class AudioHooks {
   static float GetSFXVolume();
   static LanguageEnum GetCurrentLocale();
   static void VictoryPose();
-
- private:
-  // The run controller's own detection: "current_local" when it names a
-  // language of ours, else the system language, stored.
-  static LanguageEnum DefaultLocale();
 };

@@ -88,10 +88,11 @@ class GameScene {
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
     engine.CreateObject("Profile").AddComponent<User>();
     EXPECT_TRUE(engine.LoadScene("scene"));
-    // The run is started by the test, not by the scene's stand-in.
-    if (engine::SceneObject* quick = engine.Find("QuickRun")) quick->SetActive(false);
+    // The test starts the run and drives the player itself; the scene has both switched off.
     player = PlayerController::Instance().Get();
     generator = Generator::Instance().Get();
+    player->SetEnabled(true);
+    generator->SetEnabled(true);
     Generator::Hooks().GetShowTutorial = [] { return false; };
   }
 

@@ -18,6 +18,7 @@
 #include "engine/platform/Application.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "gtest/gtest.h"
+#include "tests/support/RunFixture.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ class ScriptedRun : public ::testing::Test {
       : dir(fs::temp_directory_path() / ("pelk-scripted-" + std::to_string(::getpid()))),
         engine(engine::EngineConfig{.fixedStep = 1.0 / 60, .seed = 5}) {
     fs::remove_all(dir);
+    // A profile that has seen the tutorial: the run starts in the yard.
+    RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
     auto script = engine::ScriptedInput::LoadFile(fs::path(PELK_TEST_FIXTURES) / "input" /
                                                   "trainyard_run.txt");
@@ -54,7 +57,8 @@ class ScriptedRun : public ::testing::Test {
       engine.Service<engine::Application>().SetHasTouch(script->UsesTouch());
       engine.Service<engine::InputService>().Use(std::move(*script));
     }
-    EXPECT_TRUE(engine.LoadScene("scene"));
+    RunFixture::AddRunScene(engine);
+    EXPECT_TRUE(engine.LoadScene(RunFixture::kSceneName));
   }
   ~ScriptedRun() override { fs::remove_all(dir); }
 

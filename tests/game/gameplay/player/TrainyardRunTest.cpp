@@ -1,9 +1,8 @@
-// A whole run on the shipped game scene with the real trolley states, as the
-// game starts it: the trolley waits at the start, speeds up by the speed model
-// frame after frame (target from the run distance, friction, slope, the cap
-// and the acceleration), hands over from the start state to the running one at
-// top speed, keeps to its rail, counts the distance, and repeats exactly for a
-// seed and a step.
+// A whole run on the shipped game scene with the real trolley states, started
+// by the run fixture through the run controller: the trolley waits at the start, speeds up by the
+// speed model frame after frame (target from the run distance, friction, slope, the cap and the
+// acceleration), hands over from the start state to the running one at top speed, keeps to its
+// rail, counts the distance, and repeats exactly for a seed and a step.
 
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "gtest/gtest.h"
+#include "tests/support/RunFixture.h"
 
 namespace {
 
@@ -34,8 +34,11 @@ class TrainyardRun {
       : dir(fs::temp_directory_path() / ("pelk-trainyard-" + std::to_string(::getpid()))),
         engine(engine::EngineConfig{.fixedStep = step, .seed = seed}) {
     fs::remove_all(dir);
+    // A profile that has seen the tutorial: the run starts in the yard.
+    RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
-    EXPECT_TRUE(engine.LoadScene("scene"));
+    RunFixture::AddRunScene(engine);
+    EXPECT_TRUE(engine.LoadScene(RunFixture::kSceneName));
   }
   ~TrainyardRun() { fs::remove_all(dir); }
 

@@ -1,36 +1,56 @@
-#include "game/flow/QuickRun.h"
+#include "tests/support/RunFixture.h"
 
 #include <string>
+#include <system_error>
 
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Enum.h"
-#include "engine/content/Fields.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/io/Prefs.h"
+#include "game/flow/GameController.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/localisation/LocalisationManager.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/profile/User.h"
 
-ENGINE_REGISTER_ORDER(QuickRun, 100);
+// After the player, so that its lines see the frame as the player left it.
+ENGINE_REGISTER_ORDER(RunFixture, 100);
 
-void QuickRun::Fields(engine::FieldVisitor& v) {
-  v.Field("m_IntroSeconds", m_IntroSeconds);
-  v.Field("m_ReportEvery", m_ReportEvery);
+void RunFixture::AddRunScene(engine::Engine& engine) {
+  engine.AddScene(kSceneName, [](engine::Engine& e) {
+    e.LoadScene("scene");
+    e.CreateObject("RunFixture").AddComponent<RunFixture>();
+  });
 }
 
-void QuickRun::Start() {
+void RunFixture::PutProfile(const std::filesystem::path& dataDir,
+                            const std::filesystem::path& profileFile) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  std::filesystem::copy_file(profileFile, dataDir / engine::PrefsService::kProfileFile,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) engine::Log::Error("RunFixture: the profile could not be put in place: " + ec.message());
+}
+
+std::filesystem::path RunFixture::NoTutorialProfile() {
+  return std::filesystem::path(PELK_TEST_FIXTURES) / "profile" / "no_tutorial.prefs.json";
+}
+
+void RunFixture::Start() {
   StartRoutine("_Run", p_Run());
 }
 
-engine::Routine QuickRun::p_Run() {
-  // The managers that the start-up scene would have made and kept.
-  if (!User::Instance() || !AudioManager::Instance() || !LocalisationManager::Instance()) {
+engine::Routine RunFixture::p_Run() {
+  // The managers that the preload scene would have made and kept.
+  if (!User::Instance() || !AudioManager::Instance() || !LocalisationManager::Instance() ||
+      !GameController::Instance()) {
     engine::SceneObject& managers = GetEngine().CreateObject("Managers");
     if (!User::Instance()) managers.AddComponent<User>();
     if (!LocalisationManager::Instance()) managers.AddComponent<LocalisationManager>();
     if (!AudioManager::Instance()) managers.AddComponent<AudioManager>();
+    if (!GameController::Instance()) managers.AddComponent<GameController>();
     // The audio manager loads its cues once it has started.
     co_await engine::NextFrame();
     if (engine::Ref<AudioManager> audio = AudioManager::Instance())
@@ -38,15 +58,15 @@ engine::Routine QuickRun::p_Run() {
   }
   engine::Ref<PlayerController> player = PlayerController::Instance();
   engine::Ref<Generator> generator = Generator::Instance();
-  if (!player || !generator) {
-    engine::Log::Error("QuickRun: the scene has no player or no generator", this);
+  engine::Ref<GameController> controller = GameController::Instance();
+  if (!player || !generator || !controller) {
+    engine::Log::Error("RunFixture: the scene has no player, generator or run controller", this);
     co_return;
   }
   // As the play button does: the profile's character, its power-ups, the run.
   player->SetPlayerCharacter({});
   player->ResetPowerupStack();
-  player->ResetPlayer();
-  generator->StartGenerator(player->environmentController());
+  controller->StartRun();
   engine::Log::Info("Run started on " + std::string(generator->CurrentScene()
                                                         ? generator->CurrentScene()->m_name
                                                         : "no scene"));
@@ -56,7 +76,7 @@ engine::Routine QuickRun::p_Run() {
   engine::Log::Info("Trolley moving at frame " + std::to_string(engine::Time::FrameCount()));
 }
 
-void QuickRun::LateUpdate() {
+void RunFixture::LateUpdate() {
   engine::Ref<PlayerController> player = PlayerController::Instance();
   if (!player) return;
   ++p_Frames;

@@ -1,0 +1,48 @@
+#pragma once
+// Starts a run as soon as the game scene starts, for tests and for the test build of pelk: it
+// makes the kept managers that the preload scene would have made (the profile, the texts, the
+// cues, the run controller), sets the profile's character and power-up stack, starts the run
+// through GameController::StartRun and writes the run's manoeuvres and progress to the log.
+//
+// The knock intro is not in the game yet: until it is, the trolley waits m_IntroSeconds at
+// the start, and that wait's end calls StartPlayer.
+//
+//   RunFixture::AddRunScene(engine);
+//   engine.LoadScene(RunFixture::kSceneName);   // "scene" with the fixture added
+
+#include <cstdint>
+#include <filesystem>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
+#include "game/gameplay/player/PlayerController.h"
+
+class RunFixture : public engine::Behaviour {
+ public:
+  // The scene that builds the game scene "scene" and adds the fixture; once loaded, the
+  // engine's scene name is "scene".
+  static constexpr const char* kSceneName = "run";
+  static void AddRunScene(engine::Engine& engine);
+
+  // Puts a profile store file into a data directory before an engine opens it.
+  static void PutProfile(const std::filesystem::path& dataDir,
+                         const std::filesystem::path& profileFile);
+  // The profile fixture with "ShowTutorial" false, as the profile store writes it.
+  static std::filesystem::path NoTutorialProfile();
+
+  void Start() override;
+  void LateUpdate() override;
+
+  // Stands in for the knock intro: the trolley waits this long at the start.
+  float m_IntroSeconds = 1;
+  // A progress line every this many frames; 0 writes none.
+  int m_ReportEvery = 60;
+
+ private:
+  engine::Routine p_Run();
+
+  PlayerController::JumpState p_LastJumpState = PlayerController::JumpState::None;
+  int p_LastRail = -1;
+  int64_t p_Frames = 0;
+};

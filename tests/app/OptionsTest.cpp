@@ -83,7 +83,7 @@ TEST(Options, OnlyARunWithoutABudgetIsPacedToRealTime) {
 
 TEST(Options, SceneNamesAreTheSceneFiles) {
   EXPECT_EQ(SceneNames(PELK_CONTENT_DIR),
-            (std::vector<std::string>{"demo", "scene"}));  // scenes.json is the build list
+            (std::vector<std::string>{"demo", "preload", "scene"}));  // scenes.json is the build list
   EXPECT_EQ(SceneNames(PELK_TEST_FIXTURES "/content"),
             (std::vector<std::string>{"achievements", "input", "probe", "render"}));
   EXPECT_TRUE(SceneNames("/nonexistent/pelk-content").empty());

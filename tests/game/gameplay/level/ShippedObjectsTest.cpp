@@ -60,7 +60,9 @@ TEST_F(ShippedObjectsTest, EveryDeckEntryFindsAPooledDefinitionOnTheScenesGenera
   ASSERT_TRUE(engine.LoadScene("scene"));
   Steps(2);
   Generator& g = *Generator::Instance();
+  // As a run's start does: the pools, then the enemy kinds over them.
   Generator::Hooks().InitPools();
+  Generator::Hooks().MakeTrolleyRandomizer();
   ASSERT_TRUE(g.ActiveCrocoContainer);
   EXPECT_EQ(g.ActiveCrocoContainer->Parent(), &g.GetTransform());
   const std::vector<engine::Ref<PelkObjectDef>>& listed = g.m_PelkObjectDefs->p_PelkObjectDefs;

@@ -114,13 +114,40 @@ def piece_geometry(shape, lanes):
     sys.exit(f"make_levels: unknown piece kind {kind!r}")
 
 
+# Sprite trees by the straights, a spinning sign and a rolling rock: decoration
+# that faces the camera or moves with the cart.
+def scenery(kind):
+    if kind != "straight":
+        return []
+    tree = lambda x, z: {"name": "tree", "position": [x, 0, z],
+                         "components": [{"$class": "Billboard"}],
+                         "children": [{"name": "trunk", "components": [
+                                          {"$class": "SpriteRenderer", "m_SortingOrder": 0}]},
+                                      {"name": "crown", "position": [0, 2, 0], "components": [
+                                          {"$class": "SpriteRenderer", "m_SortingOrder": 1}]}]}
+    return [tree(-8, -15), tree(8, -45),
+            {"name": "sign", "position": [7, 0, -30], "components": [{"$class": "SignSpinner"}]},
+            {"name": "rock", "position": [-7, 1, -40], "components": [{"$class": "RockRoller"}]}]
+
+
+# The skies of the environment settings: the standard one by name, the surf one otherwise.
+SKIES = {"sky": "Scenery/skybox", "jungle": "Scenery/skybox", "ice": "Scenery/skybox",
+         "surf": "Scenery/surf_sky"}
+
+# Camera-facing sprites of track object definitions.
+BILLBOARDS = {"coin": [{"m_name": "coin", "m_AnimTemplate": "Scenery/CoinSprite", "m_Scale": 1}]}
+
+
 def model(name, shape):
     root = {"name": name}
+    if scenery(shape["kind"]):
+        root["children"] = scenery(shape["kind"])
     if shape["kind"] == "fork":
         length, branch = shape["length"], shape["branch"]
+        sign = [{"$class": "MeshRenderer"}]
         root["children"] = [
-            {"name": "signpost0", "position": [3, 2, -5]},
-            {"name": "signpost1", "position": [branch - 3, 2, -5]},
+            {"name": "signpost0", "position": [3, 2, -5], "components": sign},
+            {"name": "signpost1", "position": [branch - 3, 2, -5], "components": sign},
             {"name": "wall", "tag": "ScyllaMarker", "position": [branch / 2, 0, -length]},
         ]
     return {"$objects": [root]}
@@ -162,6 +189,8 @@ class Builder:
             if rules:
                 doc["m_ObjectRules"] = rules
             doc.update(extra)
+            if name in BILLBOARDS:
+                doc["m_BillboardSprites"] = BILLBOARDS[name]
             defs[name] = w.write(f"{ROOT}/Objects/{checked(name)}", doc)
         w.write(f"{ROOT}/ObjectDefs", {"$class": "ObjectDefGroup",
                                        "p_PelkObjectDefs": list(defs.values())})
@@ -232,7 +261,8 @@ class Builder:
             "$class": "EnvironmentSetting", "m_name": world, "m_fogColour": colours[sky],
             "m_fogStart": 0.1, "m_fogDistanceMult": 1, "m_ambientColour": [1, 1, 1],
             "m_sunColour": [1, 0.95, 0.8] if sky != "cave" else [0, 0, 0],
-            "m_trolleyLightColour": [1, 0.9, 0.6] if sky == "cave" else [0, 0, 0]})
+            "m_trolleyLightColour": [1, 0.9, 0.6] if sky == "cave" else [0, 0, 0],
+            **({"m_skyModel": SKIES[sky]} if sky in SKIES else {})})
 
     def build(self):
         desc, w = self.desc, self.w

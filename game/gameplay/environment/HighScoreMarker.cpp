@@ -46,7 +46,7 @@ void HighScoreMarker::p_Show(bool visible) {
 void HighScoreMarker::Update() {
   engine::Ref<User> lUser = User::Instance();
   bool lTutorial = true;  // absent reads on
-  if (lUser) lUser->GetSetting(User::TUTORIAL_KEY, lTutorial);
+  if (lUser && !lUser->GetSetting(User::TUTORIAL_KEY, lTutorial)) lTutorial = true;
   engine::Ref<PlayerController> lPlayer = PlayerController::Instance();
   if (lTutorial || !lPlayer || !lPlayer->IsActiveAndEnabled()) return;
 

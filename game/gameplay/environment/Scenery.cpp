@@ -4,6 +4,7 @@
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/gameplay/player/TrolleyState.h"

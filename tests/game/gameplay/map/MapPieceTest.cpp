@@ -109,7 +109,7 @@ TEST_F(MapPieceTest, LinksAreSearchedAndBroken) {
   EXPECT_EQ(CountLines(LogType::Error, "exit 1"), 1);
 }
 
-// The shipped fork model: signposts without renderers and one wall marker.
+// The shipped fork model: signposts with renderers and one wall marker.
 TEST_F(MapPieceTest, AForkModelChoosesScenesAndGetsWallsOnlyWithBothBranches) {
   Track* fork = Shipped("Trainyard/fork");
   Track* straight = Shipped("Trainyard/straight");
@@ -119,7 +119,7 @@ TEST_F(MapPieceTest, AForkModelChoosesScenesAndGetsWallsOnlyWithBothBranches) {
 
   f.InstanciateTrackPiece();
   EXPECT_EQ(calls, std::vector<std::string>{"ChoseNextScenes"});
-  EXPECT_EQ(CountLines(LogType::Error, "has no renderer"), 2);
+  EXPECT_EQ(CountLines(LogType::Error, "has no renderer"), 0);
   EXPECT_TRUE(f.trackObjects().empty());
   EXPECT_EQ(decks, (std::vector<Deck*>{&f.piece()->m_tracks, &f.piece()->m_decks[0],
                                        &f.piece()->m_decks[1]}));
@@ -161,6 +161,17 @@ TEST_F(MapPieceTest, SignpostRenderersGetTheNextScenesMaterials) {
   };
   EXPECT_EQ(materialOf("signpost0"), sign0.get());
   EXPECT_EQ(materialOf("signpost1"), sign1.get());
+}
+
+TEST_F(MapPieceTest, SignpostsWithoutRenderersAreReported) {
+  auto model = engine::content::ParseTemplate(R"({"$objects": [{"name": "fork", "children": [
+      {"name": "signpost0"}, {"name": "signpost1"}]}]})",
+                                              "fork.json");
+  ASSERT_TRUE(model);
+  Track* fork = Made({}, {{}, {}});
+  fork->m_model = model.get();
+  Add(fork).InstanciateTrackPiece();
+  EXPECT_EQ(CountLines(LogType::Error, "has no renderer"), 2);
 }
 
 TEST_F(MapPieceTest, ObjectsGoBackToTheirPoolsBeforeTheModelGoes) {

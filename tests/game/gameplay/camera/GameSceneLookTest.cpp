@@ -16,7 +16,9 @@
 #include "engine/io/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/gameplay/camera/GameCam.h"
+#include "game/gameplay/environment/Billboard.h"
 #include "game/gameplay/environment/EnvironmentController.h"
 #include "game/gameplay/environment/HighScoreMarker.h"
 #include "game/gameplay/generator/Generator.h"
@@ -97,6 +99,28 @@ TEST_F(GameSceneLook, TheCameraGlidesBehindTheTrolleyAndTheLookFollowsThePieces)
       EXPECT_LT(local.z, -6.5f);
       EXPECT_GT(local.z, -9);
       behindChecked = true;
+      // The head sorts by the shown body's root against this frame's camera.
+      CharacterController& rider = *Player().m_CurrentChar;
+      const CharacterAnimation& body = *rider.Body(rider.pCurrentAnimation);
+      const float depth =
+          Vector3::Dot(body.position() - Billboard::s_CameraPosition, Billboard::s_CameraView);
+      ASSERT_FALSE(rider.p_HeadSprites.empty());
+      for (const SpriteData& sprite : rider.p_HeadSprites)
+        EXPECT_EQ(sprite.p_SpriteRender->SortingOrder(),
+                  DepthSortBase(depth) + sprite.p_LocalDepth);
+      EXPECT_GT(DepthSortBase(depth), 31767);  // nearer than 10 units
+      // The track's scenery billboards sort by the same rule.
+      std::vector<Billboard*> boards;
+      engine.FindComponents(boards);
+      ASSERT_FALSE(boards.empty());
+      for (Billboard* board : boards) {
+        const float along =
+            Vector3::Dot(board->GetTransform().Position() - Billboard::s_CameraPosition,
+                         Billboard::s_CameraView);
+        for (const SpriteData& sprite : board->p_Sprites)
+          EXPECT_EQ(sprite.p_SpriteRender->SortingOrder(),
+                    DepthSortBase(along) + sprite.p_LocalDepth);
+      }
     }
     const MapPiece* now = Player().m_playerTraveler.current();
     onPiece = now == piece ? onPiece + 1 : 0;

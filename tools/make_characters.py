@@ -8,10 +8,14 @@ name) and the animation clips they share under GameCharacters/Clips/.
 The characters and the animations are read from the game's enumerations
 (game/GameEnums.h and game/gameplay/character/CharacterController.h), so a
 new value gets its model or clip on the next run. Each model's root carries
-the CharacterController and an Animation holding one clip per animation,
-named by the animation. The clips are stand-ins with the right names and
-lengths and no curves, so the trolley states that end with their animation
-end on time.
+the CharacterController and, under it, one body per animation: a root with
+its own Animation holding that animation's clip, placeholder sprite
+renderers, a head anchor (on the bodies that show the shared head) and
+helmet pieces in four groups. Only the idle body starts shown. The shared
+head sits on the idle body's anchor, with sprites in their sorting orders
+and helmet pieces of its own. The clips are stand-ins with the right names
+and lengths and no curves, so the trolley states that end with their
+animation end on time.
 """
 
 import argparse
@@ -34,6 +38,19 @@ LENGTHS = {
     "sjump": 0.45,
 }
 DEFAULT_LENGTH = 1.0
+
+# Bodies whose pose draws the head itself (looking back over the shoulder):
+# the shared head hides while they show.
+HEADLESS = {"lookback"}
+
+# The knock and the knocking voice line; the female characters speak theirs.
+FEMALE = {"pelkline", "ninja", "aloha"}
+KNOCK = "Audio/Cues/knock"
+KNOCKING = "Audio/Cues/speak_death_knocking"
+KNOCKING_FEMALE = "Audio/Cues/speak_death_knocking_pelkline"
+
+# Helmet groups shown with at least 1, 2, 3 and 4 helmets left.
+HELMET_GROUPS = ["pHelmetObjects", "pHealthObject1", "pHealthObject2", "pHealthObject3"]
 
 # Values that name no model or no clip.
 NOT_A_CHARACTER = {"all"}
@@ -60,16 +77,88 @@ def write_json(path, doc):
         f.write("\n")
 
 
-def character(key, clips):
+class Ids:
+    """Local ids of one template, handed out in order."""
+
+    def __init__(self):
+        self.next = 1
+
+    def take(self):
+        self.next += 1
+        return self.next - 1
+
+
+def ref(object_id):
+    return {"$ref": object_id}
+
+
+def sprite(ids, name, order, position=(0, 0, 0)):
+    return {"name": name, "id": ids.take(), "position": list(position),
+            "components": [{"$class": "SpriteRenderer", "id": ids.take(),
+                            "m_SortingOrder": order}]}
+
+
+def helmets(ids, prefix, base_order):
+    """Four helmet pieces, one per group, and the record fields naming them."""
+    objects, fields = [], {}
+    for i, group in enumerate(HELMET_GROUPS):
+        piece = sprite(ids, f"{prefix}helmet_{i + 1}", base_order + i, (0, 0.1 * i, 0))
+        objects.append(piece)
+        fields[group] = [ref(piece["id"])]
+    return objects, fields
+
+
+def head(ids):
+    root_id = ids.take()
+    pieces, fields = helmets(ids, "head_", 3)
+    obj = {"name": "head", "id": root_id,
+           "children": [sprite(ids, "face", 0), sprite(ids, "eyes", 1),
+                        sprite(ids, "mouth", 2)] + pieces}
+    return obj, dict(pRoot=ref(root_id), **fields)
+
+
+def body(ids, anim, head_obj):
+    root_id, anim_id = ids.take(), ids.take()
+    clip = CLIPS + "/" + anim
+    children = [sprite(ids, "torso", 0), sprite(ids, "arms", 1, (0, 0.3, 0))]
+    record = {"pRoot": ref(root_id)}
+    if anim not in HEADLESS:
+        anchor = {"name": "HeadAnchor", "id": ids.take(), "position": [0, 0.8, 0],
+                  "children": [head_obj] if head_obj else []}
+        children.append(anchor)
+        record["pHeadObject"] = ref(anchor["id"])
+    pieces, fields = helmets(ids, "", 2)
+    children += pieces
+    record.update(fields)
+    obj = {"name": "body_" + anim, "id": root_id, "active": anim == "idle",
+           "components": [{"$class": "Animation", "id": anim_id, "m_Clip": clip,
+                           "m_Clips": [clip], "m_PlayAutomatically": False}],
+           "children": children}
+    return obj, record
+
+
+def character(key, animations):
     name = "char_" + key
+    ids = Ids()
+    root_id, controller_id = ids.take(), ids.take()
+    head_obj, head_record = head(ids)
+    bodies, records = [], []
+    for anim in animations:
+        # The head starts on the idle body, the one shown first.
+        obj, record = body(ids, anim, head_obj if anim == "idle" else None)
+        bodies.append(obj)
+        records.append(record)
     return {"$objects": [{
         "name": name,
-        "id": 1,
-        "components": [
-            {"$class": "CharacterController", "id": 2},
-            {"$class": "Animation", "id": 3, "m_PlayAutomatically": False,
-             "m_Clips": [CLIPS + "/" + clip for clip in clips]},
-        ],
+        "id": root_id,
+        "components": [{
+            "$class": "CharacterController", "id": controller_id,
+            "p_soundKnock": KNOCK,
+            "p_soundKnocking": KNOCKING_FEMALE if key in FEMALE else KNOCKING,
+            "pHead": head_record,
+            "pCharacterAnimations": records,
+        }],
+        "children": bodies,
     }]}
 
 

@@ -115,8 +115,34 @@ def piece_geometry(shape, lanes):
     sys.exit(f"make_levels: unknown piece kind {kind!r}")
 
 
+# Sprite trees by the straights, a spinning sign and a rolling rock: decoration
+# that faces the camera or moves with the cart.
+def scenery(kind):
+    if kind != "straight":
+        return []
+    tree = lambda x, z: {"name": "tree", "position": [x, 0, z],
+                         "components": [{"$class": "Billboard"}],
+                         "children": [{"name": "trunk", "components": [
+                                          {"$class": "SpriteRenderer", "m_SortingOrder": 0}]},
+                                      {"name": "crown", "position": [0, 2, 0], "components": [
+                                          {"$class": "SpriteRenderer", "m_SortingOrder": 1}]}]}
+    return [tree(-8, -15), tree(8, -45),
+            {"name": "sign", "position": [7, 0, -30], "components": [{"$class": "SignSpinner"}]},
+            {"name": "rock", "position": [-7, 1, -40], "components": [{"$class": "RockRoller"}]}]
+
+
+# The skies of the environment settings: the standard one by name, the surf one otherwise.
+SKIES = {"sky": "Scenery/skybox", "jungle": "Scenery/skybox", "ice": "Scenery/skybox",
+         "surf": "Scenery/surf_sky"}
+
+# Camera-facing sprites of track object definitions.
+BILLBOARDS = {"coin": [{"m_name": "coin", "m_AnimTemplate": "Scenery/CoinSprite", "m_Scale": 1}]}
+
+
 def model(name, shape):
     root = {"name": name}
+    if scenery(shape["kind"]):
+        root["children"] = scenery(shape["kind"])
     if shape["kind"] == "fork":
         length, branch = shape["length"], shape["branch"]
         sign = [{"$class": "MeshRenderer"}]
@@ -208,6 +234,8 @@ class Builder:
             if rules:
                 doc["m_ObjectRules"] = rules
             doc.update(extra)
+            if name in BILLBOARDS:
+                doc["m_BillboardSprites"] = BILLBOARDS[name]
             self.defs[name] = doc
         return {name: f"{ROOT}/Objects/{name}" for name in kinds}
 
@@ -336,7 +364,8 @@ class Builder:
             "$class": "EnvironmentSetting", "m_name": world, "m_fogColour": colours[sky],
             "m_fogStart": 0.1, "m_fogDistanceMult": 1, "m_ambientColour": [1, 1, 1],
             "m_sunColour": [1, 0.95, 0.8] if sky != "cave" else [0, 0, 0],
-            "m_trolleyLightColour": [1, 0.9, 0.6] if sky == "cave" else [0, 0, 0]})
+            "m_trolleyLightColour": [1, 0.9, 0.6] if sky == "cave" else [0, 0, 0],
+            **({"m_skyModel": SKIES[sky]} if sky in SKIES else {})})
 
     def sign(self, scene, colour):
         return self.w.write(f"{ROOT}/Signs/{checked(scene)}",

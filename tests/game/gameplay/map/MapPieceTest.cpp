@@ -158,6 +158,17 @@ TEST_F(MapPieceTest, SignpostRenderersGetTheNextScenesMaterials) {
   EXPECT_EQ(materialOf("signpost1"), sign1.get());
 }
 
+TEST_F(MapPieceTest, SignpostsWithoutRenderersAreReported) {
+  auto model = engine::content::ParseTemplate(R"({"$objects": [{"name": "fork", "children": [
+      {"name": "signpost0"}, {"name": "signpost1"}]}]})",
+                                              "fork.json");
+  ASSERT_TRUE(model);
+  Track* fork = Made({}, {{}, {}});
+  fork->m_model = model.get();
+  Add(fork).InstanciateTrackPiece();
+  EXPECT_EQ(CountLines(LogType::Error, "has no renderer"), 2);
+}
+
 TEST_F(MapPieceTest, ObjectsGoBackToTheirPoolsBeforeTheModelGoes) {
   Track* fork = Shipped("Trainyard/fork");
   Track* straight = Shipped("Trainyard/straight");

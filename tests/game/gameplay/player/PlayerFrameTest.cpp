@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/DebugDraw.h"
@@ -229,8 +231,9 @@ TEST_P(PlayerLanding, WaitsBeforeTheStateAnimationAndShowsSparksInTheMiddle) {
   state->canLean = true;
   scene.Start(state);
   PlayerController& p = *scene.player;
-  engine::SceneObject& rider = scene.engine.CreateObject("Rider");
-  p.m_CurrentChar = &rider.AddComponent<CharacterController>();
+  engine::SceneObject& rider =
+      *engine::Instantiate(*engine::Resources::Load<engine::Template>("GameCharacters/char_pelk"));
+  p.m_CurrentChar = rider.GetComponent<CharacterController>();
   scene.engine.Step();
 
   p._jumpState = c.state;

@@ -1,0 +1,121 @@
+#include "game/gameplay/environment/Billboard.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/content/ClassRegistry.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+
+// After the run camera (300), which publishes the frame's final camera data.
+ENGINE_REGISTER_ORDER(Billboard, 400);
+ENGINE_REGISTER(BillboardController);
+
+engine::Quaternion Billboard::s_Direction = engine::Quaternion::Identity();
+engine::Vector3 Billboard::s_CameraPosition = engine::Vector3::Zero();
+engine::Vector3 Billboard::s_CameraView = engine::Vector3::Zero();
+
+namespace {
+
+// The camera data is class-wide; each engine starts from a camera at the
+// origin with no rotation and no view.
+const bool kCameraDataReset = [] {
+  engine::Engine::AddResetHook([] {
+    Billboard::s_Direction = engine::Quaternion::Identity();
+    Billboard::s_CameraPosition = engine::Vector3::Zero();
+    Billboard::s_CameraView = engine::Vector3::Zero();
+  });
+  return true;
+}();
+
+// Own orders are int32, so a base within this margin of the int32 range
+// keeps base + own order inside it.
+constexpr int64_t kBaseLimit = int64_t(std::numeric_limits<int32_t>::max()) / 2;
+
+}  // namespace
+
+int32_t DepthSortBase(float depthAlongView) {
+  const double hundredths = double(depthAlongView) * 100.0;
+  if (std::isnan(hundredths)) return 32767;
+  const double base = 32767.0 - std::trunc(hundredths);
+  if (base >= double(kBaseLimit)) return int32_t(kBaseLimit);
+  if (base <= double(-kBaseLimit)) return int32_t(-kBaseLimit);
+  return int32_t(base);
+}
+
+SpriteData::SpriteData(engine::SpriteRenderer* spriteRender)
+    : p_LocalDepth(spriteRender ? spriteRender->SortingOrder() : 0), p_SpriteRender(spriteRender) {}
+
+void SpriteData::Sort(int32_t depth) {
+  engine::SpriteRenderer* lRenderer = p_SpriteRender.Get();
+  if (!lRenderer) return;
+  const int64_t lOrder = int64_t(depth) + p_LocalDepth;
+  constexpr int64_t lMin = std::numeric_limits<int32_t>::min();
+  constexpr int64_t lMax = std::numeric_limits<int32_t>::max();
+  lRenderer->SetSortingOrder(int32_t(lOrder < lMin ? lMin : lOrder > lMax ? lMax : lOrder));
+}
+
+void GatherSprites(engine::SceneObject& root, std::vector<SpriteData>& out) {
+  std::vector<engine::SpriteRenderer*> lRenderers;
+  root.GetComponentsInChildren(lRenderers, true);
+  out.clear();
+  out.reserve(lRenderers.size());
+  for (engine::SpriteRenderer* lRenderer : lRenderers) out.emplace_back(lRenderer);
+}
+
+engine::Vector3 ViewDirection(const engine::Vector3& forward) {
+  const float lLength = forward.Magnitude();
+  if (!(lLength > 1e-5f)) return engine::Vector3::Zero();
+  return forward / lLength;
+}
+
+// ---- Billboard ----
+
+void Billboard::Fields(engine::FieldVisitor& v) {
+  v.Field("m_randomRotation", m_randomRotation);
+}
+
+void Billboard::Awake() {
+  (void)kCameraDataReset;
+  m_Transform = &GetTransform();
+  GatherSprites(Owner(), p_Sprites);
+  // Drawn for every billboard, so the shared generator moves the same way
+  // whether or not this one turns.
+  m_rotation = engine::Random::Range(0.0f, 360.0f);
+}
+
+void Billboard::LateUpdate() {
+  engine::Transform* lTransform = m_Transform.Get();
+  if (!lTransform) return;
+  engine::Quaternion lRotation = s_Direction;
+  // A zero view is no axis to turn about.
+  if (m_randomRotation && s_CameraView.SqrMagnitude() > 0)
+    lRotation = engine::Quaternion::AngleAxis(m_rotation, s_CameraView) * lRotation;
+  lTransform->SetRotation(lRotation);
+  const float lDepth =
+      engine::Vector3::Dot(lTransform->Position() - s_CameraPosition, s_CameraView);
+  const int32_t lBase = DepthSortBase(lDepth);
+  for (SpriteData& lSprite : p_Sprites) lSprite.Sort(lBase);
+}
+
+// ---- BillboardController ----
+
+void BillboardController::Start() {
+  p_TransformCache = &GetTransform();
+  if (engine::Camera* lCamera = GetComponent<engine::Camera>())
+    lCamera->SetTransparencySortMode(engine::TransparencySortMode::Perspective);
+}
+
+void BillboardController::Update() {
+  engine::Transform* lTransform = p_TransformCache.Get();
+  if (!lTransform) return;
+  const engine::Vector3 lForward = lTransform->Forward();
+  Billboard::s_Direction = engine::Quaternion::LookRotation(lForward, engine::Vector3::Up());
+  Billboard::s_CameraPosition = lTransform->Position();
+  Billboard::s_CameraView = ViewDirection(lForward);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Flat decoration that always faces the camera. The run camera (late in the
+// frame) and the billboard controller (in the frame step) publish the
+// camera's rotation, position and view direction class-wide; each billboard
+// turns to that rotation and orders its sprites by their depth along the view,
+// nearer groups over farther ones. The riding character's head sorts by the
+// same rule, so it stands among the billboards of the track.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+class SceneObject;
+class SpriteRenderer;
+class Transform;
+}  // namespace engine
+
+// One sprite renderer of a group with the sorting order it was authored with.
+class SpriteData {
+ public:
+  explicit SpriteData(engine::SpriteRenderer* spriteRender);
+
+  // Sorting order = depth + the renderer's own order, saturated to int32.
+  void Sort(int32_t depth);
+
+  int32_t p_LocalDepth = 0;
+  engine::Ref<engine::SpriteRenderer> p_SpriteRender;
+};
+
+// The sorting base of a group at a distance along the view: 32767 less the
+// distance in hundredths, truncated towards zero. NaN counts as no distance,
+// and the value is held where base + any own order stays in int32.
+int32_t DepthSortBase(float depthAlongView);
+
+// Every sprite renderer under the object, inactive ones included, in the
+// order they are found.
+void GatherSprites(engine::SceneObject& root, std::vector<SpriteData>& out);
+
+class Billboard : public engine::Behaviour {
+ public:
+  void Awake() override;
+  void LateUpdate() override;
+  void Fields(engine::FieldVisitor& v) override;
+
+  // The camera as last published.
+  static engine::Quaternion s_Direction;
+  static engine::Vector3 s_CameraPosition;
+  static engine::Vector3 s_CameraView;  // unit forward, or zero
+
+  engine::Ref<engine::Transform> m_Transform;
+  std::vector<SpriteData> p_Sprites;
+  bool m_randomRotation = false;
+  float m_rotation = 0;  // degrees about the view, when m_randomRotation
+};
+
+// On the game camera: publishes the camera's roll-free rotation, position and
+// view every frame (the only data billboards get while the run is paused).
+class BillboardController : public engine::Behaviour {
+ public:
+  void Start() override;
+  void Update() override;
+
+  engine::Ref<engine::Transform> p_TransformCache;
+};
+
+// The camera data every frame's facing and sorting read, from a forward
+// direction: the unit forward, or zero when it is 1e-5 long or less.
+engine::Vector3 ViewDirection(const engine::Vector3& forward);

@@ -1,4 +1,4 @@
-// The shipped game scene as the game runs it headless: the run camera glides
+// The shipped game scene with a run started on it, headless: the run camera glides
 // back behind and above the trolley, the look follows each piece's
 // environment setting, the character shows one body at a time, the
 // high-score marker stands at the best distance, and nothing logs an error.
@@ -25,6 +25,7 @@
 #include "game/gameplay/map/MapPiece.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
+#include "tests/support/RunFixture.h"
 
 namespace {
 
@@ -40,11 +41,16 @@ class GameSceneLook : public ::testing::Test {
         engine(engine::EngineConfig{.seed = 5}) {
     fs::remove_all(dir);
     engine.Logs().Subscribe([this](const engine::LogLine& l) {
+      // The run controller reports once that it starts with no back-end link.
+      if (l.text == "DELAYED INIT ON GAMECONTROLLER SETTING CONENCTION LOST") return;
       if (l.type == engine::LogType::Error || l.type == engine::LogType::Exception)
         errors.push_back(l.text);
     });
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
-    EXPECT_TRUE(engine.LoadScene("scene"));
+    // A run on a profile that has seen the tutorial, started as the play button starts it.
+    RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
+    RunFixture::AddRunScene(engine);
+    EXPECT_TRUE(engine.LoadScene(RunFixture::kSceneName));
   }
   ~GameSceneLook() override { fs::remove_all(dir); }
 
@@ -165,7 +171,8 @@ TEST_F(GameSceneLook, TheHighScoreMarkerStandsAtTheBestDistanceWhenNear) {
   EXPECT_TRUE(second.ActiveSelf());
   EXPECT_EQ(HighScoreMarker::Instance(), marker);
 
-  // The tutorial setting reads on while it is absent: nothing changes.
+  // While the tutorial setting is on, nothing changes.
+  user->SetSetting(User::TUTORIAL_KEY, true);
   p.distance(500);
   engine.Step();
   EXPECT_FALSE(visible.ActiveSelf());

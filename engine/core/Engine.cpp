@@ -110,7 +110,7 @@ void Engine::Step(double dt) {
   if (clock_.IsFrozen()) clock_.AdvanceTicks(realTicks - clockTicksSynced_);
   clockTicksSynced_ = realTicks;
 
-  RunHooks(FrameHook::Input);
+  RunHooks(FrameHook::FrameStart);
   RunStarts();
   RunPhase<Behaviour::kUpdate>([](Behaviour& b) { b.Update(); }, "Update");
   routines_.ResumeDue();
@@ -142,12 +142,12 @@ void Engine::RunHooks(FrameHook hook) {
 void Engine::MergeFrameLists() {
   if (!frameListDirty_ && incoming_.empty()) return;
   std::erase_if(frameList_, [](Behaviour* b) {
-    if (b->live_) return false;
+    if (b->onEnableRan_) return false;
     b->listed_ = false;
     return true;
   });
   for (Behaviour* b : incoming_) {
-    if (b->live_)
+    if (b->onEnableRan_)
       frameList_.push_back(b);
     else
       b->listed_ = false;
@@ -169,7 +169,7 @@ void Engine::RunStarts() {
   });
   for (Behaviour* b : starting_) {
     b->startQueued_ = false;
-    if (b->live_ && !b->started_) {
+    if (b->onEnableRan_ && !b->started_) {
       b->started_ = true;
       Guarded(*b, "Start", [b] { b->Start(); });
     }
@@ -183,7 +183,7 @@ void Engine::RunPhase(Call call, const char* step) {
   // Behaviours enabled during the pass join at the next merge.
   for (size_t i = 0, n = frameList_.size(); i < n; ++i) {
     Behaviour* b = frameList_[i];
-    if (!b->live_ || !b->started_ || !(b->phases_ & Phase)) continue;
+    if (!b->onEnableRan_ || !b->started_ || !(b->phases_ & Phase)) continue;
     Guarded(*b, step, [&] { call(*b); });
   }
 }
@@ -263,8 +263,8 @@ void Engine::Sync(Behaviour& b) {
     Guarded(b, "Awake", [&b] { b.Awake(); });
   }
   const bool want = b.enabled_ && object.activeInHierarchy_ && !object.destroyed_;
-  if (want == b.live_) return;
-  b.live_ = want;
+  if (want == b.onEnableRan_) return;
+  b.onEnableRan_ = want;
   if (want) {
     if (b.phases_ && !b.listed_) {
       incoming_.push_back(&b);
@@ -288,7 +288,7 @@ void Engine::Destroy(Object& object) {
   } else if (dynamic_cast<Transform*>(&object)) {
     Log::Error("A transform cannot be destroyed apart from its object", Ref<Object>(object));
   } else if (auto* c = dynamic_cast<Component*>(&object)) {
-    DestroyComponent(*c, false);
+    DestroyComponent(*c);
   } else {
     detail::RetireSlot(object.slot_);  // assets: the owner frees the memory
   }
@@ -340,7 +340,7 @@ void Engine::DestroyObject(SceneObject& object) {
   }
 }
 
-void Engine::DestroyComponent(Component& component, bool /*fromObject*/) {
+void Engine::DestroyComponent(Component& component) {
   SceneObject& owner = component.Owner();
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
     b->enabled_ = false;
@@ -486,7 +486,7 @@ void Engine::EndDeferredWake() {
 void Engine::ApplicationPause(bool paused) {
   ForEachSceneObject([paused](SceneObject& o) {
     ForEachBehaviour(o, [paused](Behaviour& b) {
-      if (b.live_) Guarded(b, "OnApplicationPause", [&] { b.OnApplicationPause(paused); });
+      if (b.onEnableRan_) Guarded(b, "OnApplicationPause", [&] { b.OnApplicationPause(paused); });
     });
   });
 }
@@ -494,7 +494,7 @@ void Engine::ApplicationPause(bool paused) {
 void Engine::ApplicationQuit() {
   ForEachSceneObject([](SceneObject& o) {
     ForEachBehaviour(o, [](Behaviour& b) {
-      if (b.live_) Guarded(b, "OnApplicationQuit", [&] { b.OnApplicationQuit(); });
+      if (b.onEnableRan_) Guarded(b, "OnApplicationQuit", [&] { b.OnApplicationQuit(); });
     });
   });
 }

@@ -31,9 +31,10 @@ struct EngineConfig {
 };
 
 // The frame steps that engine modules (input, animation, drawing) hook into.
+// FrameStart runs first, right after the clocks advance (input, audio, expiries).
 // PreRender runs after late update: cameras call their objects' OnPreRender there.
 // GuiBegin runs right before the OnGUI calls, Draw right after them.
-enum class FrameHook { Input, Animation, PreRender, GuiBegin, Draw, EndOfFrame, Count };
+enum class FrameHook { FrameStart, Animation, PreRender, GuiBegin, Draw, EndOfFrame, Count };
 
 // Per-engine state of an engine module (input, audio, drawing, settings...),
 // made on first use by Engine::Service<T>() with the engine as argument and
@@ -151,7 +152,7 @@ class Engine {
   void SyncObject(SceneObject& object);
   void Sync(Behaviour& behaviour);
   void DestroyObject(SceneObject& object);
-  void DestroyComponent(Component& component, bool fromObject);
+  void DestroyComponent(Component& component);
   void Reclaim();
   void MergeFrameLists();
   void RunStarts();

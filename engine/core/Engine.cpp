@@ -27,10 +27,9 @@ std::vector<std::function<void()>>& ResetHooks() {
 
 }  // namespace
 
-void LogCallbackException(Object& where, const char* step, const char* what) {
-  std::string stack = std::string(where.ClassName()) + "." + step;
-  if (auto* c = dynamic_cast<Component*>(&where)) stack += " at " + c->Owner().Path();
-  Log::Exception(what, Ref<Object>(where), stack);
+uint32_t detail::NextServiceIndex() {
+  static uint32_t next = 0;
+  return next++;
 }
 
 TimeState& Time::State() {
@@ -71,7 +70,13 @@ Engine::~Engine() {
   for (SceneObject* root : std::vector<SceneObject*>(roots_))
     if (!root->destroyed_) DestroyObject(*root);
   Reclaim();
-  while (!services_.empty()) services_.pop_back();  // newest first
+  // Newest first; a service going may still reach the older ones.
+  while (!services_.empty()) {
+    auto [index, service] = std::move(services_.back());
+    services_.pop_back();
+    serviceByIndex_[index] = nullptr;
+    service.reset();
+  }
   RunResetHooks();
   current_ = nullptr;
 }

@@ -16,6 +16,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -113,8 +114,11 @@ class Engine {
   void ApplicationPause(bool paused);
   void ApplicationQuit();
 
+  // A hook added while a hook runs joins at the start of the next frame.
   void AddFrameHook(FrameHook hook, std::function<void()> fn);
 
+  // The engine's one instance of the module, made on first use (a lookup by a
+  // per-type index, not a search).
   template <class T>
   T& Service();
 
@@ -191,7 +195,11 @@ class Engine {
   int invokePass_ = 0;
 
   std::vector<std::function<void()>> hooks_[size_t(FrameHook::Count)];
-  std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineService>>> services_;
+  std::vector<std::pair<FrameHook, std::function<void()>>> pendingHooks_;
+  int runningHooks_ = 0;
+  // Services in the order they were made, and by their type's index.
+  std::vector<std::pair<uint32_t, std::unique_ptr<EngineService>>> services_;
+  std::vector<EngineService*> serviceByIndex_;
   std::unordered_map<std::string, SceneBuilder> scenes_;
 
   std::string sceneName_;
@@ -199,31 +207,30 @@ class Engine {
   std::vector<Ref<SceneObject>> pendingLoad_;
 };
 
-// Runs one callback of a behaviour, logging anything it throws with the
-// object's path; the frame goes on.
-template <class Call>
-void Guarded(Behaviour& b, const char* step, Call&& call);
-void LogCallbackException(Object& where, const char* step, const char* what);
+namespace detail {
 
-template <class Call>
-void Guarded(Behaviour& b, const char* step, Call&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    LogCallbackException(b, step, e.what());
-  } catch (...) {
-    LogCallbackException(b, step, "unknown exception");
-  }
+// A small number per service type, given on its first use in the process.
+uint32_t NextServiceIndex();
+template <class T>
+uint32_t ServiceIndex() {
+  static const uint32_t index = NextServiceIndex();
+  return index;
 }
+
+}  // namespace detail
 
 template <class T>
 T& Engine::Service() {
   static_assert(std::is_base_of_v<EngineService, T>);
-  for (auto& [type, service] : services_)
-    if (*type == typeid(T)) return static_cast<T&>(*service);
+  const uint32_t index = detail::ServiceIndex<T>();
+  if (index < serviceByIndex_.size() && serviceByIndex_[index]) [[likely]]
+    return static_cast<T&>(*serviceByIndex_[index]);
+  // The constructor may make other services first.
   auto made = std::make_unique<T>(*this);
   T& ref = *made;
-  services_.emplace_back(&typeid(T), std::move(made));
+  if (serviceByIndex_.size() <= index) serviceByIndex_.resize(index + 1);
+  serviceByIndex_[index] = &ref;
+  services_.emplace_back(index, std::move(made));
   return ref;
 }
 

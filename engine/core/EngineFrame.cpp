@@ -21,6 +21,8 @@ void Engine::Step(double dt) {
   if (clock_.IsFrozen()) clock_.AdvanceTicks(realTicks - clockTicksSynced_);
   clockTicksSynced_ = realTicks;
 
+  for (auto& [hook, fn] : pendingHooks_) hooks_[size_t(hook)].push_back(std::move(fn));
+  pendingHooks_.clear();
   RunHooks(FrameHook::FrameStart);
   RunStarts();
   RunPhase<Behaviour::kUpdate>([](Behaviour& b) { b.Update(); }, "Update");
@@ -42,12 +44,16 @@ void Engine::Step(double dt) {
 }
 
 void Engine::AddFrameHook(FrameHook hook, std::function<void()> fn) {
-  hooks_[size_t(hook)].push_back(std::move(fn));
+  if (runningHooks_)
+    pendingHooks_.emplace_back(hook, std::move(fn));
+  else
+    hooks_[size_t(hook)].push_back(std::move(fn));
 }
 
 void Engine::RunHooks(FrameHook hook) {
-  auto& hooks = hooks_[size_t(hook)];
-  for (size_t i = 0; i < hooks.size(); ++i) hooks[i]();
+  ++runningHooks_;
+  for (auto& fn : hooks_[size_t(hook)]) Guarded(nullptr, "frame hook", fn);
+  --runningHooks_;
 }
 
 void Engine::MergeFrameLists() {

@@ -45,6 +45,19 @@ class EngineService {
   virtual ~EngineService() = default;
 };
 
+// An engine module that keeps assets (the resource cache, run-time textures).
+// When one of its assets is destroyed the engine asks for it back: the owner
+// forgets it and hands it over, and the engine frees it with the frame's other
+// destroyed objects.
+class AssetOwner {
+ public:
+  // The object's ownership when this owner holds it, else null.
+  virtual std::unique_ptr<Object> Release(Object& asset) = 0;
+
+ protected:
+  ~AssetOwner() = default;
+};
+
 class Engine {
  public:
   explicit Engine(EngineConfig config = {});
@@ -74,6 +87,9 @@ class Engine {
   }
   // Also frees the memory at once when no frame is running.
   void DestroyNow(Object& object);
+  // Owners of assets register for as long as they live.
+  void AddAssetOwner(AssetOwner& owner);
+  void RemoveAssetOwner(AssetOwner& owner);
   // Keeps the object's root across scene loads.
   void KeepAcrossLoads(SceneObject& object);
   bool IsKeptAcrossLoads(const SceneObject& object) const;
@@ -182,6 +198,7 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<AssetOwner*> assetOwners_;
 
   // Behaviours that are (or were, until the next merge) active and enabled.
   std::vector<Behaviour*> frameList_;

@@ -24,8 +24,22 @@ void Engine::Destroy(Object& object) {
   } else if (auto* c = dynamic_cast<Component*>(&object)) {
     DestroyComponent(*c);
   } else {
-    detail::RetireSlot(object.slot_);  // assets: the owner frees the memory
+    // Assets: refs read absent at once; the owner gives the memory up.
+    detail::RetireSlot(object.slot_);
+    for (AssetOwner* owner : assetOwners_)
+      if (auto owned = owner->Release(object)) {
+        graveyard_.push_back(std::move(owned));
+        break;
+      }
   }
+}
+
+void Engine::AddAssetOwner(AssetOwner& owner) {
+  assetOwners_.push_back(&owner);
+}
+
+void Engine::RemoveAssetOwner(AssetOwner& owner) {
+  std::erase(assetOwners_, &owner);
 }
 
 void Engine::DestroyNow(Object& object) {

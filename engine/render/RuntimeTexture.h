@@ -36,22 +36,25 @@ class RuntimeTexture : public Texture {
   // Decodes PNG or JPEG bytes into an RGBA32 texture of the image's size;
   // undecodable bytes log an error and answer none.
   static Ref<RuntimeTexture> Decode(std::string name, std::span<const uint8_t> bytes);
-  // Frees the texture now.
+  // Destroys the texture (as Engine::Destroy does) and frees it now when no
+  // frame is running.
   static void Destroy(Ref<RuntimeTexture> texture);
 
  private:
   PixelFormat format_;
 };
 
-// Owns the run-time textures of one engine.
-class RuntimeTextureStore : public EngineService {
+// Owns the run-time textures of one engine; a destroyed one leaves it.
+class RuntimeTextureStore : public EngineService, public AssetOwner {
  public:
-  explicit RuntimeTextureStore(Engine& /*engine*/) {}
+  explicit RuntimeTextureStore(Engine& engine);
+  ~RuntimeTextureStore() override;
   RuntimeTexture& Add(std::unique_ptr<RuntimeTexture> texture);
-  void Remove(RuntimeTexture& texture);
+  std::unique_ptr<Object> Release(Object& asset) override;
   size_t Count() const { return textures_.size(); }
 
  private:
+  Engine& engine_;
   std::vector<std::unique_ptr<RuntimeTexture>> textures_;
 };
 

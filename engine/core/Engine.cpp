@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "engine/io/SecureRandom.h"
 
@@ -13,8 +14,11 @@ Engine::SceneProvider Engine::sceneProvider_ = nullptr;
 
 namespace {
 
+// The shared generator's seed need not be secret, only different per run:
+// without the crypto generator the system's random device serves.
 uint32_t SecureSeed() {
-  const auto bytes = SecureRandomBytes(4);
+  uint8_t bytes[4];
+  if (!SecureRandomBytes(bytes)) return std::random_device()();
   uint32_t seed = 0;
   for (uint8_t b : bytes) seed = seed << 8 | b;
   return seed;

@@ -175,6 +175,7 @@ class Engine {
   void DestroyComponent(Component& component);
   void Reclaim();
   void MergeFrameLists();
+  static bool RunsBefore(const Behaviour* a, const Behaviour* b);
   void RunStarts();
   template <uint8_t Phase, class Call>
   void RunPhase(Call call, const char* step);
@@ -201,7 +202,9 @@ class Engine {
   std::vector<AssetOwner*> assetOwners_;
 
   // Behaviours that are (or were, until the next merge) active and enabled.
-  std::vector<Behaviour*> frameList_;
+  // One list per frame step (update, late update, GUI): each holds only the
+  // behaviours whose class has that step.
+  std::vector<Behaviour*> frameLists_[3];
   std::vector<Behaviour*> incoming_;
   bool frameListDirty_ = false;
   std::vector<Behaviour*> startQueue_;

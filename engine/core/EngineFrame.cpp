@@ -58,32 +58,32 @@ void Engine::RunHooks(FrameHook hook) {
 
 void Engine::MergeFrameLists() {
   if (!frameListDirty_ && incoming_.empty()) return;
-  std::erase_if(frameList_, [](Behaviour* b) {
-    if (b->onEnableRan_) return false;
-    b->listed_ = false;
-    return true;
-  });
+  constexpr uint8_t kPhaseBits[3] = {Behaviour::kUpdate, Behaviour::kLateUpdate, Behaviour::kGui};
+  if (frameListDirty_)
+    for (auto& list : frameLists_)
+      std::erase_if(list, [](Behaviour* b) {
+        if (b->onEnableRan_) return false;
+        b->listed_ = false;
+        return true;
+      });
   for (Behaviour* b : incoming_) {
-    if (b->onEnableRan_)
-      frameList_.push_back(b);
-    else
+    if (!b->onEnableRan_) {
       b->listed_ = false;
+      continue;
+    }
+    for (int i = 0; i < 3; ++i)
+      if (b->phases_ & kPhaseBits[i]) frameLists_[i].push_back(b);
   }
+  if (!incoming_.empty())
+    for (auto& list : frameLists_) std::sort(list.begin(), list.end(), RunsBefore);
   incoming_.clear();
-  std::sort(frameList_.begin(), frameList_.end(), [](const Behaviour* a, const Behaviour* b) {
-    if (a->order_ != b->order_) return a->order_ < b->order_;
-    return a->sequence_ < b->sequence_;
-  });
   frameListDirty_ = false;
 }
 
 void Engine::RunStarts() {
   if (startQueue_.empty()) return;
   std::swap(startQueue_, starting_);
-  std::sort(starting_.begin(), starting_.end(), [](const Behaviour* a, const Behaviour* b) {
-    if (a->order_ != b->order_) return a->order_ < b->order_;
-    return a->sequence_ < b->sequence_;
-  });
+  std::sort(starting_.begin(), starting_.end(), RunsBefore);
   for (Behaviour* b : starting_) {
     b->startQueued_ = false;
     if (b->onEnableRan_ && !b->started_) {
@@ -98,9 +98,11 @@ template <uint8_t Phase, class Call>
 void Engine::RunPhase(Call call, const char* step) {
   MergeFrameLists();
   // Behaviours enabled during the pass join at the next merge.
-  for (size_t i = 0, n = frameList_.size(); i < n; ++i) {
-    Behaviour* b = frameList_[i];
-    if (!b->onEnableRan_ || !b->started_ || !(b->phases_ & Phase)) continue;
+  constexpr int kList = Phase == Behaviour::kUpdate ? 0 : Phase == Behaviour::kLateUpdate ? 1 : 2;
+  auto& list = frameLists_[kList];
+  for (size_t i = 0, n = list.size(); i < n; ++i) {
+    Behaviour* b = list[i];
+    if (!b->onEnableRan_ || !b->started_) continue;
     Guarded(*b, step, [&] { call(*b); });
   }
 }
@@ -111,6 +113,12 @@ void Engine::Reclaim() {
   if (!invokePass_)
     std::erase_if(invokes_, [](const Invocation& i) { return i.cancelled || !i.target; });
   graveyard_.clear();
+}
+
+// Execution order, then creation order.
+bool Engine::RunsBefore(const Behaviour* a, const Behaviour* b) {
+  if (a->order_ != b->order_) return a->order_ < b->order_;
+  return a->sequence_ < b->sequence_;
 }
 
 }  // namespace engine

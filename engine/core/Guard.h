@@ -23,7 +23,7 @@ void LogCallbackException(const Object* where, std::string_view step, std::strin
 
 // Runs the call; true when it returned, false when it threw (and was logged).
 template <class Call>
-bool Guarded(const Object* where, std::string_view step, Call&& call) {
+bool Guarded(const Object* where, const char* step, Call&& call) {
   try {
     call();
     return true;
@@ -34,7 +34,7 @@ bool Guarded(const Object* where, std::string_view step, Call&& call) {
 }
 
 template <class Call>
-bool Guarded(const Object& where, std::string_view step, Call&& call) {
+bool Guarded(const Object& where, const char* step, Call&& call) {
   return Guarded(&where, step, std::forward<Call>(call));
 }
 

@@ -159,8 +159,8 @@ struct LateService : EngineService {
 TEST_F(EngineTest, HooksAddedDuringAHookJoinAtTheNextFrame) {
   int outer = 0;
   engine.AddFrameHook(FrameHook::FrameStart, [&] {
-    ++outer;
     engine.Service<LateService>();
+    ++outer;  // this hook's own state is still where it was
   });
   engine.Step();
   EXPECT_EQ(engine.Service<LateService>().runs, 0);

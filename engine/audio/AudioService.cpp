@@ -9,7 +9,7 @@ namespace engine {
 
 AudioService::AudioService(Engine& engine) : engine_(engine) {
   engine_.Service<InputService>();  // its hook goes first
-  engine_.AddFrameHook(FrameHook::Input, [this] { Advance(); });
+  engine_.AddFrameHook(FrameHook::FrameStart, [this] { Advance(); });
 }
 
 void AudioService::Add(AudioSource& source) {

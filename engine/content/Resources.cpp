@@ -41,22 +41,12 @@ std::string Refusal(std::string_view path) {
   return {};
 }
 
-bool Inside(const std::filesystem::path& file, const std::filesystem::path& root) {
-  std::error_code ec;
-  const auto real = std::filesystem::weakly_canonical(file, ec);
-  if (ec) return false;
-  const auto base = std::filesystem::weakly_canonical(root, ec);
-  if (ec) return false;
-  auto [r, f] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
-  return r == base.end();
-}
-
 Engine::SceneBuilder SceneFromContent(std::string_view name) {
   Engine& engine = Engine::Current();
   auto& resources = engine.Service<ResourceService>();
   if (!Refusal(name).empty() || name.find('/') != std::string_view::npos) return {};
   const auto file = resources.ContentRoot() / "Scenes" / (std::string(name) + ".json");
-  if (!FileExists(file) || !Inside(file, resources.ContentRoot() / "Scenes")) return {};
+  if (!FileExists(file) || !resources.SceneFileConfined(std::string(name) + ".json")) return {};
   return [file](Engine&) {
     auto text = ReadText(file);
     if (!text) return;
@@ -77,13 +67,53 @@ std::filesystem::path DefaultContentRoot() {
   return PELK_CONTENT_DIR;
 }
 
-ResourceService::ResourceService(Engine&) : root_(DefaultContentRoot()) {}
+ResourceService::ResourceService(Engine& engine) : engine_(engine), root_(DefaultContentRoot()) {
+  engine_.AddAssetOwner(*this);
+}
 
-ResourceService::~ResourceService() = default;
+ResourceService::~ResourceService() {
+  engine_.RemoveAssetOwner(*this);
+}
 
 void ResourceService::SetContentRoot(std::filesystem::path root) {
   root_ = std::move(root);
+  canonical_.clear();
   cache_.clear();
+}
+
+const std::filesystem::path& ResourceService::Canonical(const std::filesystem::path& base) const {
+  for (auto& [folder, canonical] : canonical_)
+    if (folder == base) return canonical;
+  std::error_code ec;
+  auto canonical = std::filesystem::weakly_canonical(base, ec);
+  if (ec) canonical = base.lexically_normal();
+  return canonical_.emplace_back(base, std::move(canonical)).second;
+}
+
+bool ResourceService::Confined(const std::filesystem::path& base, std::string_view relative) const {
+  // The relative part holds no "..", no empty segment and no absolute form, so
+  // only a symbolic link under the base can lead out: look for one, segment by
+  // segment, and resolve the file only when there is one.
+  std::filesystem::path at = base;
+  bool linked = false;
+  std::error_code ec;
+  for (size_t start = 0; start <= relative.size() && !linked;) {
+    size_t end = relative.find('/', start);
+    if (end == std::string_view::npos) end = relative.size();
+    at /= std::string(relative.substr(start, end - start));
+    linked = std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec));
+    start = end + 1;
+  }
+  if (!linked) return true;
+  const auto real = std::filesystem::canonical(base / std::string(relative), ec);
+  if (ec) return false;
+  const auto& root = Canonical(base);
+  auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  return r == root.end();
+}
+
+bool ResourceService::SceneFileConfined(std::string_view relative) const {
+  return Confined(root_ / "Scenes", relative);
 }
 
 std::vector<std::string> ResourceService::BuildScenes() const {
@@ -113,12 +143,14 @@ std::filesystem::path ResourceService::Locate(std::string_view path,
                                               std::string_view extension) const {
   if (!Refusal(path).empty()) return {};
   const auto base = root_ / "Resources";
-  auto file = base / (std::string(path) + std::string(extension));
-  if (!FileExists(file) || !Inside(file, base)) return {};
+  const std::string relative = std::string(path) + std::string(extension);
+  auto file = base / relative;
+  if (!FileExists(file) || !Confined(base, relative)) return {};
   return file;
 }
 
 std::unique_ptr<Asset> ResourceService::LoadFile(const std::filesystem::path& file,
+                                                 const std::string& resourcePath,
                                                  std::string_view extension,
                                                  const std::type_info& type) {
   const bool wantsText = type == typeid(TextAsset);
@@ -126,7 +158,7 @@ std::unique_ptr<Asset> ResourceService::LoadFile(const std::filesystem::path& fi
       std::end(kTextExtensions)) {
     auto text = ReadText(file);
     if (!text) return nullptr;
-    const std::string shown = std::filesystem::relative(file, root_).string();
+    const std::string shown = "Resources/" + resourcePath + std::string(extension);
     if (extension == ".json" && !wantsText) {
       content::ContentRead read = content::ReadContent(*text, shown);
       if (read.kind != content::DocumentKind::Other) return std::move(read.asset);
@@ -147,8 +179,10 @@ Asset* ResourceService::Load(std::string_view path, const std::type_info& type, 
     return nullptr;
   }
   const std::string key(path);
-  if (auto it = cache_.find(key); it != cache_.end())
-    return isA(it->second.get()) ? it->second.get() : nullptr;
+  auto cached = cache_.find(key);
+  if (cached != cache_.end())
+    for (auto& asset : cached->second)
+      if (isA(asset.get())) return asset.get();
   if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) {
     Log::Error("Resources: \"" + key + "\" refers to itself while loading");
     return nullptr;
@@ -160,32 +194,56 @@ Asset* ResourceService::Load(std::string_view path, const std::type_info& type, 
       extensions.push_back(ext);
 
   const auto base = root_ / "Resources";
+  std::string_view heldKind;  // what a file of the path holds instead
   for (const std::string& ext : extensions) {
     const auto file = base / (key + ext);
     if (!FileExists(file)) continue;
-    if (!Inside(file, base)) {
+    if (!Confined(base, key + ext)) {
       Log::Error("Resources: refused \"" + key + "\": it leads outside the resource folder");
       return nullptr;
     }
     loading_.push_back(key);
-    std::unique_ptr<Asset> asset = LoadFile(file, ext, type);
+    std::unique_ptr<Asset> asset = LoadFile(file, key, ext, type);
     loading_.pop_back();
-    if (!asset || !isA(asset.get())) continue;
+    if (!asset) continue;
+    if (!isA(asset.get())) {
+      if (heldKind.empty()) heldKind = asset->ClassName();
+      continue;
+    }
     asset->SetName(std::filesystem::path(key).filename().string());
     asset->SetResourcePath(key);
     Asset* raw = asset.get();
-    cache_[key] = std::move(asset);
+    cache_[key].push_back(std::move(asset));
     raw->OnLoaded();
     return raw;
   }
+  if (heldKind.empty() && cached != cache_.end() && !cached->second.empty())
+    heldKind = cached->second.front()->ClassName();
+  if (!heldKind.empty())
+    Log::Error("Resources: \"" + key + "\" holds a " + std::string(heldKind) + ", not a " +
+               std::string(ClassName(type)));
   return nullptr;
 }
 
 void ResourceService::Unload(Asset& asset) {
   auto it = cache_.find(asset.ResourcePath());
-  if (it == cache_.end() || it->second.get() != &asset) return;
-  asset.GetEngine().Destroy(asset);
-  cache_.erase(it);
+  if (it == cache_.end()) return;
+  for (auto& held : it->second)
+    if (held.get() == &asset) return asset.GetEngine().Destroy(asset);
+}
+
+std::unique_ptr<Object> ResourceService::Release(Object& object) {
+  auto* asset = dynamic_cast<Asset*>(&object);
+  if (!asset) return nullptr;
+  auto it = cache_.find(asset->ResourcePath());
+  if (it == cache_.end()) return nullptr;
+  auto& held = it->second;
+  auto at = std::find_if(held.begin(), held.end(), [&](auto& a) { return a.get() == asset; });
+  if (at == held.end()) return nullptr;
+  std::unique_ptr<Object> owned = std::move(*at);
+  held.erase(at);
+  if (held.empty()) cache_.erase(it);
+  return owned;
 }
 
 }  // namespace engine

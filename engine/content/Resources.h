@@ -5,6 +5,12 @@
 //
 // Paths that are absolute, hold "..", or resolve outside the root answer
 // nothing and log an error. A plain miss answers nothing quietly: callers decide.
+//
+// One path may be loaded as several types (the text of a JSON file and the
+// data asset it holds): the cache keeps one object per path and type. A file
+// that holds no asset of the type asked for answers nothing with an error
+// naming the path and both types. A destroyed asset leaves the cache, and the
+// next load of its path reads the file again.
 
 #include <filesystem>
 #include <functional>
@@ -31,7 +37,7 @@ class TextAsset : public Asset {
   std::string text_;
 };
 
-class ResourceService : public EngineService {
+class ResourceService : public EngineService, public AssetOwner {
  public:
   explicit ResourceService(Engine& engine);
   ~ResourceService() override;
@@ -50,9 +56,12 @@ class ResourceService : public EngineService {
   Asset* Load(std::string_view path, const std::type_info& type, TypeTest isA);
   // Forgets the asset; it is destroyed and a later load reads the file again.
   void Unload(Asset& asset);
+  std::unique_ptr<Object> Release(Object& asset) override;
 
   // The file a resource path names, or empty when it is refused or missing.
   std::filesystem::path Locate(std::string_view path, std::string_view extension) const;
+  // Whether a file under <root>/Scenes stays there once links are followed.
+  bool SceneFileConfined(std::string_view relative) const;
 
   // Reads a file kind: makes an asset of the requested type from a file, or
   // answers nothing when it cannot. Engine modules register theirs (audio, textures).
@@ -61,11 +70,21 @@ class ResourceService : public EngineService {
   static void AddLoader(std::string extension, Loader loader);
 
  private:
-  std::unique_ptr<Asset> LoadFile(const std::filesystem::path& file, std::string_view extension,
+  std::unique_ptr<Asset> LoadFile(const std::filesystem::path& file,
+                                  const std::string& resourcePath, std::string_view extension,
                                   const std::type_info& type);
 
+  // A folder under the root (Resources, Scenes), made canonical once.
+  const std::filesystem::path& Canonical(const std::filesystem::path& base) const;
+  // Whether root / relative (a path Refusal passed) stays inside the root once
+  // symbolic links are followed.
+  bool Confined(const std::filesystem::path& base, std::string_view relative) const;
+
+  Engine& engine_;
   std::filesystem::path root_;
-  std::unordered_map<std::string, std::unique_ptr<Asset>> cache_;
+  mutable std::vector<std::pair<std::filesystem::path, std::filesystem::path>> canonical_;
+  // Each path's assets, one per type asked for.
+  std::unordered_map<std::string, std::vector<std::unique_ptr<Asset>>> cache_;
   std::vector<std::string> loading_;  // paths being read, to refuse cycles
 };
 

@@ -38,7 +38,7 @@ class Behaviour : public Component {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Enabled, on an object active in the hierarchy, and its OnEnable has run.
-  bool IsActiveAndEnabled() const { return live_; }
+  bool IsActiveAndEnabled() const { return onEnableRan_; }
   bool HasStarted() const { return started_; }
   bool HasWoken() const { return awoken_; }
   int ExecutionOrder() const { return order_; }
@@ -73,7 +73,7 @@ class Behaviour : public Component {
 
   bool enabled_ = true;
   bool awoken_ = false;
-  bool live_ = false;  // OnEnable has run and OnDisable has not
+  bool onEnableRan_ = false;  // OnEnable has run and OnDisable has not
   bool started_ = false;
   bool startQueued_ = false;
   bool listed_ = false;  // in the engine's frame lists

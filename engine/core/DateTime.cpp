@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/Ascii.h"
+
 namespace engine {
 namespace {
 
@@ -120,15 +122,6 @@ std::optional<int> ReadNumber(std::string_view text, size_t& pos, int minDigits,
   }
   if (digits < minDigits) return std::nullopt;
   return value;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // Matches one of names (full, or their first three letters when abbreviated) at text[pos].
@@ -420,9 +413,9 @@ std::optional<ParsedDateTime> ParseExactWithOffset(std::string_view text,
       case 't': {
         const std::string_view am = n == 1 ? "A" : "AM";
         const std::string_view designator = text.substr(pos, am.size());
-        if (EqualsIgnoreCase(designator, am)) {
+        if (EqualsIgnoringAsciiCase(designator, am)) {
           pm = false;
-        } else if (EqualsIgnoreCase(designator, n == 1 ? "P" : "PM")) {
+        } else if (EqualsIgnoringAsciiCase(designator, n == 1 ? "P" : "PM")) {
           pm = true;
         } else {
           return std::nullopt;

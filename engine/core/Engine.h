@@ -16,6 +16,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -31,9 +32,10 @@ struct EngineConfig {
 };
 
 // The frame steps that engine modules (input, animation, drawing) hook into.
+// FrameStart runs first, right after the clocks advance (input, audio, expiries).
 // PreRender runs after late update: cameras call their objects' OnPreRender there.
 // GuiBegin runs right before the OnGUI calls, Draw right after them.
-enum class FrameHook { Input, Animation, PreRender, GuiBegin, Draw, EndOfFrame, Count };
+enum class FrameHook { FrameStart, Animation, PreRender, GuiBegin, Draw, EndOfFrame, Count };
 
 // Per-engine state of an engine module (input, audio, drawing, settings...),
 // made on first use by Engine::Service<T>() with the engine as argument and
@@ -41,6 +43,19 @@ enum class FrameHook { Input, Animation, PreRender, GuiBegin, Draw, EndOfFrame, 
 class EngineService {
  public:
   virtual ~EngineService() = default;
+};
+
+// An engine module that keeps assets (the resource cache, run-time textures).
+// When one of its assets is destroyed the engine asks for it back: the owner
+// forgets it and hands it over, and the engine frees it with the frame's other
+// destroyed objects.
+class AssetOwner {
+ public:
+  // The object's ownership when this owner holds it, else null.
+  virtual std::unique_ptr<Object> Release(Object& asset) = 0;
+
+ protected:
+  ~AssetOwner() = default;
 };
 
 class Engine {
@@ -72,6 +87,9 @@ class Engine {
   }
   // Also frees the memory at once when no frame is running.
   void DestroyNow(Object& object);
+  // Owners of assets register for as long as they live.
+  void AddAssetOwner(AssetOwner& owner);
+  void RemoveAssetOwner(AssetOwner& owner);
   // Keeps the object's root across scene loads.
   void KeepAcrossLoads(SceneObject& object);
   bool IsKeptAcrossLoads(const SceneObject& object) const;
@@ -112,8 +130,11 @@ class Engine {
   void ApplicationPause(bool paused);
   void ApplicationQuit();
 
+  // A hook added while a hook runs joins at the start of the next frame.
   void AddFrameHook(FrameHook hook, std::function<void()> fn);
 
+  // The engine's one instance of the module, made on first use (a lookup by a
+  // per-type index, not a search).
   template <class T>
   T& Service();
 
@@ -151,9 +172,10 @@ class Engine {
   void SyncObject(SceneObject& object);
   void Sync(Behaviour& behaviour);
   void DestroyObject(SceneObject& object);
-  void DestroyComponent(Component& component, bool fromObject);
+  void DestroyComponent(Component& component);
   void Reclaim();
   void MergeFrameLists();
+  static bool RunsBefore(const Behaviour* a, const Behaviour* b);
   void RunStarts();
   template <uint8_t Phase, class Call>
   void RunPhase(Call call, const char* step);
@@ -177,9 +199,12 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<AssetOwner*> assetOwners_;
 
   // Behaviours that are (or were, until the next merge) active and enabled.
-  std::vector<Behaviour*> frameList_;
+  // One list per frame step (update, late update, GUI): each holds only the
+  // behaviours whose class has that step.
+  std::vector<Behaviour*> frameLists_[3];
   std::vector<Behaviour*> incoming_;
   bool frameListDirty_ = false;
   std::vector<Behaviour*> startQueue_;
@@ -190,7 +215,11 @@ class Engine {
   int invokePass_ = 0;
 
   std::vector<std::function<void()>> hooks_[size_t(FrameHook::Count)];
-  std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineService>>> services_;
+  std::vector<std::pair<FrameHook, std::function<void()>>> pendingHooks_;
+  int runningHooks_ = 0;
+  // Services in the order they were made, and by their type's index.
+  std::vector<std::pair<uint32_t, std::unique_ptr<EngineService>>> services_;
+  std::vector<EngineService*> serviceByIndex_;
   std::unordered_map<std::string, SceneBuilder> scenes_;
 
   std::string sceneName_;
@@ -198,31 +227,30 @@ class Engine {
   std::vector<Ref<SceneObject>> pendingLoad_;
 };
 
-// Runs one callback of a behaviour, logging anything it throws with the
-// object's path; the frame goes on.
-template <class Call>
-void Guarded(Behaviour& b, const char* step, Call&& call);
-void LogCallbackException(Object& where, const char* step, const char* what);
+namespace detail {
 
-template <class Call>
-void Guarded(Behaviour& b, const char* step, Call&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    LogCallbackException(b, step, e.what());
-  } catch (...) {
-    LogCallbackException(b, step, "unknown exception");
-  }
+// A small number per service type, given on its first use in the process.
+uint32_t NextServiceIndex();
+template <class T>
+uint32_t ServiceIndex() {
+  static const uint32_t index = NextServiceIndex();
+  return index;
 }
+
+}  // namespace detail
 
 template <class T>
 T& Engine::Service() {
   static_assert(std::is_base_of_v<EngineService, T>);
-  for (auto& [type, service] : services_)
-    if (*type == typeid(T)) return static_cast<T&>(*service);
+  const uint32_t index = detail::ServiceIndex<T>();
+  if (index < serviceByIndex_.size() && serviceByIndex_[index]) [[likely]]
+    return static_cast<T&>(*serviceByIndex_[index]);
+  // The constructor may make other services first.
   auto made = std::make_unique<T>(*this);
   T& ref = *made;
-  services_.emplace_back(&typeid(T), std::move(made));
+  if (serviceByIndex_.size() <= index) serviceByIndex_.resize(index + 1);
+  serviceByIndex_[index] = &ref;
+  services_.emplace_back(index, std::move(made));
   return ref;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // A multicast event: handlers run in subscription order. A handler subscribed
-// with an owner is dropped once the owner is destroyed.
+// with an owner is dropped once the owner is destroyed. A handler that throws
+// is logged (Guard.h) and the next one runs.
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -34,18 +36,22 @@ class Event {
     return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return Live(e); });
   }
 
-  void Invoke(Args... args) {
+  void Invoke(Args... args) { InvokeFrom(nullptr, args...); }
+  void operator()(Args... args) { Invoke(args...); }
+  // The same, naming the object that raises the event in the log line of a
+  // handler that throws (a handler's owner, when it has one, is named instead).
+  void InvokeFrom(const Object* source, Args... args) {
     ++invoking_;
     // Handlers subscribed during the call run from the next call on.
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
       if (!Live(entries_[i])) continue;
       Handler fn = entries_[i].fn;
-      fn(args...);
+      const Object* owner = entries_[i].owner.Get();
+      Guarded(owner ? owner : source, "event handler", [&] { fn(args...); });
     }
     --invoking_;
     Compact();
   }
-  void operator()(Args... args) { Invoke(args...); }
 
  private:
   struct Entry {

@@ -1,5 +1,6 @@
 #include "engine/core/Handlers.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -22,17 +23,21 @@ const HandlerEntry* Lookup(Behaviour& target, std::string_view name) {
   auto& table = Table();
   auto it = table.find(name);
   if (it == table.end()) return nullptr;
-  // Later registrations first: a derived class registers after its base when
-  // both live in one file, and its own handler should win.
-  for (auto e = it->second.rbegin(); e != it->second.rend(); ++e)
-    if (e->accepts(target)) return &*e;
+  // Kept in resolution order: highest order first, then by class name.
+  for (const HandlerEntry& e : it->second)
+    if (e.accepts(target)) return &e;
   return nullptr;
 }
 
 }  // namespace
 
 void AddHandler(std::string_view name, HandlerEntry entry) {
-  Table()[std::string(name)].push_back(entry);
+  auto& entries = Table()[std::string(name)];
+  const auto before = [](const HandlerEntry& a, const HandlerEntry& b) {
+    if (a.order != b.order) return a.order > b.order;
+    return a.className < b.className;
+  };
+  entries.insert(std::upper_bound(entries.begin(), entries.end(), entry, before), entry);
 }
 
 }  // namespace detail

@@ -2,14 +2,17 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <typeindex>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 namespace detail {
@@ -25,6 +28,11 @@ struct SlotTable {
   uint32_t freeHead = 0;  // index + 1; 0 means none
 
   Slot& At(uint32_t index) { return (*chunks[index / kChunkSize])[index % kChunkSize]; }
+  void AddChunk() {
+    chunks.push_back(std::make_unique<std::array<Slot, kChunkSize>>());
+    const uint32_t first = uint32_t(chunks.size() - 1) * kChunkSize;
+    for (uint32_t i = 0; i < kChunkSize; ++i) (*chunks.back())[i].index = first + i;
+  }
 };
 
 SlotTable& Table() {
@@ -41,8 +49,7 @@ Slot* AcquireSlot(Object* object) {
     slot = &t.At(t.freeHead - 1);
     t.freeHead = slot->nextFree;
   } else {
-    if (t.used % kChunkSize == 0)
-      t.chunks.push_back(std::make_unique<std::array<Slot, kChunkSize>>());
+    if (t.used % kChunkSize == 0) t.AddChunk();
     slot = &t.At(t.used++);
   }
   slot->object = object;
@@ -51,6 +58,12 @@ Slot* AcquireSlot(Object* object) {
 }
 
 void RetireSlot(Slot* slot) {
+  if (slot->object) {
+    const std::string& name = slot->object->Name();
+    const size_t n = std::min(name.size(), sizeof slot->lastName - 1);
+    std::memcpy(slot->lastName, name.data(), n);
+    slot->lastName[n] = '\0';
+  }
   if (++slot->generation == 0) slot->generation = 1;
 }
 
@@ -61,21 +74,25 @@ void ReleaseSlot(Slot* slot) {
   t.freeHead = SlotIndex(slot) + 1;
 }
 
-uint32_t SlotIndex(const Slot* slot) {
-  SlotTable& t = Table();
-  for (uint32_t c = 0; c < t.chunks.size(); ++c) {
-    const Slot* first = t.chunks[c]->data();
-    if (slot >= first && slot < first + kChunkSize) return c * kChunkSize + uint32_t(slot - first);
-  }
-  return UINT32_MAX;
-}
-
 void ForEachLiveObject(void (*fn)(Object&, void*), void* context) {
   SlotTable& t = Table();
   for (uint32_t i = 0; i < t.used; ++i) {
     Slot& slot = t.At(i);
     if (slot.object && slot.object->Alive()) fn(*slot.object, context);
   }
+}
+
+[[noreturn]] void FollowedDeadRef(Slot* slot, uint32_t generation) {
+  if (!slot) throw DeadRefError("an empty reference was followed", true);
+  std::string what = "a reference to a destroyed object";
+  // The slot's name is this object's while no later holder has gone too.
+  uint32_t next = generation + 1;
+  if (next == 0) next = 1;
+  if (slot->generation == next) what += std::string(" (\"") + slot->lastName + "\")";
+  what += " was followed";
+  const bool first = slot->reported != generation;
+  slot->reported = generation;
+  throw DeadRefError(std::move(what), first);
 }
 
 }  // namespace detail

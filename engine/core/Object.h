@@ -24,6 +24,11 @@ struct Slot {
   Object* object = nullptr;
   uint32_t generation = 1;
   uint32_t nextFree = 0;
+  uint32_t index = 0;  // its place in the table
+  // The name of the object it last held, kept when that object is destroyed,
+  // and the generation of the last stale ref reported for it (see Ref.h).
+  uint32_t reported = 0;
+  char lastName[40] = {};
 };
 
 Slot* AcquireSlot(Object* object);
@@ -31,7 +36,9 @@ Slot* AcquireSlot(Object* object);
 void RetireSlot(Slot* slot);
 // Returns the slot to the free list once the object's memory is gone.
 void ReleaseSlot(Slot* slot);
-uint32_t SlotIndex(const Slot* slot);
+inline uint32_t SlotIndex(const Slot* slot) {
+  return slot->index;
+}
 // Every object whose slot is held and whose generation is current.
 void ForEachLiveObject(void (*fn)(Object&, void*), void* context);
 

@@ -150,9 +150,14 @@ void Rng::NextBytes(std::span<uint8_t> bytes) {
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(Sample32());
 }
 
+namespace {
+
+// The current engine's generator, behind the static facade.
 UniformRandom& Shared() {
   return Engine::Current().GetRandom();
 }
+
+}  // namespace
 
 int Random::Range(int min, int max) {
   return Shared().Range(min, max);

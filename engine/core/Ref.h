@@ -1,14 +1,38 @@
 #pragma once
 // A non-owning reference to an engine object. It tests false once the object is
 // destroyed (one load and one compare), and never dangles.
+//
+// Following a ref that is empty or whose object is gone (->, *) throws
+// DeadRefError in every build instead of reaching freed memory; the engine's
+// catch around the running callback (Guard.h) logs it, once per destroyed
+// object, and stops that callback only.
 
-#include <cassert>
 #include <cstddef>
+#include <exception>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/Object.h"
 
 namespace engine {
+
+class DeadRefError : public std::exception {
+ public:
+  DeadRefError(std::string what, bool firstReport)
+      : what_(std::move(what)), firstReport_(firstReport) {}
+  const char* what() const noexcept override { return what_.c_str(); }
+  // False when a stale ref to the same object was reported before.
+  bool FirstReport() const { return firstReport_; }
+
+ private:
+  std::string what_;
+  bool firstReport_;
+};
+
+namespace detail {
+[[noreturn]] void FollowedDeadRef(Slot* slot, uint32_t generation);
+}  // namespace detail
 
 template <class T>
 class Ref {
@@ -31,7 +55,8 @@ class Ref {
   explicit operator bool() const { return slot_ && slot_->generation == generation_; }
   T* Get() const { return *this ? object_ : nullptr; }
   T* operator->() const {
-    assert(*this && "dereferencing a destroyed or empty Ref");
+    if (!*this) [[unlikely]]
+      detail::FollowedDeadRef(slot_, generation_);
     return object_;
   }
   T& operator*() const { return *operator->(); }

@@ -58,8 +58,11 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8
 bool SceneObject::SendMessage(std::string_view handler) {
   bool any = false;
   for (size_t i = 0; i < components_.size(); ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(components_[i].get()); b && b->Alive())
-      any = CallHandler(*b, handler) || any;
+    if (auto* b = dynamic_cast<Behaviour*>(components_[i].get()); b && b->Alive()) {
+      bool found = false;
+      Guarded(*b, "SendMessage", [&] { found = CallHandler(*b, handler); });
+      any = found || any;
+    }
   return any;
 }
 

@@ -70,7 +70,7 @@ class SceneObject : public Object {
   SceneObject(std::string name, bool active);
   Component& Attach(std::unique_ptr<Component> component, uint8_t phases, int order);
   template <class T>
-  void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -113,31 +113,25 @@ void SceneObject::GetComponents(std::vector<T*>& out) const {
 }
 
 template <class T>
-void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive,
-                                    bool firstOnly) const {
+void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
-  size_t before = out.size();
   GetComponents(out);
-  if (firstOnly && out.size() > before) {
-    out.resize(before + 1);
-    return;
-  }
-  for (Transform* child : transform_.children_) {
-    child->Owner().CollectInChildren(out, includeInactive, firstOnly);
-    if (firstOnly && !out.empty()) return;
-  }
+  for (Transform* child : transform_.children_)
+    child->Owner().CollectInChildren(out, includeInactive);
 }
 
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-  std::vector<T*> found;
-  CollectInChildren(found, includeInactive, true);
-  return found.empty() ? nullptr : found.front();
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (T* found = GetComponent<T>()) return found;
+  for (Transform* child : transform_.children_)
+    if (T* found = child->Owner().GetComponentInChildren<T>(includeInactive)) return found;
+  return nullptr;
 }
 
 template <class T>
 void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-  CollectInChildren(out, includeInactive, false);
+  CollectInChildren(out, includeInactive);
 }
 
 template <class T>

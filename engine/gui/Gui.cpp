@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Guard.h"
 #include "engine/gui/GuiService.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Texture.h"
@@ -188,7 +189,7 @@ Rect Gui::Window(int id, Rect rect, const std::function<void(int id)>& body, std
       s.CloseScopes(depth);
     }
   } closer{s, depth};
-  if (body) body(id);
+  if (body) Guarded(nullptr, "Gui.Window body", [&] { body(id); });
   return moved;
 }
 

@@ -5,7 +5,7 @@
 namespace engine {
 
 InputService::InputService(Engine& engine) : engine_(engine) {
-  engine_.AddFrameHook(FrameHook::Input, [this] { BuildFrame(); });
+  engine_.AddFrameHook(FrameHook::FrameStart, [this] { BuildFrame(); });
 }
 
 void InputService::SetSource(std::unique_ptr<InputSource> source) {

@@ -178,8 +178,13 @@ void SyncDirectory(const fs::path& directory) {
 fs::path CreateTempFile(std::string_view operation, const fs::path& path, int& fd) {
   fd = -1;
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    const auto nonce = SecureRandomBytes(6);
+    if (!nonce) {
+      LogFailure(operation, "cannot name a temporary file for", path, "no random bytes");
+      return {};
+    }
     std::string name(1, '.');
-    name.append(path.filename().native()).append(".tmp-").append(ToHex(SecureRandomBytes(6)));
+    name.append(path.filename().native()).append(".tmp-").append(ToHex(*nonce));
     const fs::path temp = path.parent_path() / name;
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return temp;

@@ -4,12 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace engine {
 
-// Draws from the crypto library's generator. Should that fail, it logs an error and falls back
-// to std::random_device, which is weaker on some platforms.
-std::vector<uint8_t> SecureRandomBytes(std::size_t n);
+// Fills the bytes from the crypto library's generator. False, with an error
+// line, when the generator fails: the bytes are then not to be used.
+[[nodiscard]] bool SecureRandomBytes(std::span<uint8_t> out);
+// n bytes from the generator, or nothing when it fails.
+std::optional<std::vector<uint8_t>> SecureRandomBytes(std::size_t n);
 
 }  // namespace engine

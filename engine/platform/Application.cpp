@@ -2,19 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Ascii.h"
 #include "engine/core/Log.h"
 
 namespace engine {
-namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
-
 Application::Application(Engine& engine)
     : engine_(engine), qualityNames_{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"} {}
 
@@ -39,7 +30,7 @@ void Application::SetQualityLevel(int level) {
 
 bool Application::SetQualityLevelByName(std::string_view name) {
   for (size_t i = 0; i < qualityNames_.size(); ++i) {
-    if (EqualIgnoringCase(qualityNames_[i], name)) {
+    if (EqualsIgnoringAsciiCase(qualityNames_[i], name)) {
       qualityLevel_ = int(i);
       return true;
     }

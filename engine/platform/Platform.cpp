@@ -1,28 +1,19 @@
 #include "engine/platform/Platform.h"
 
+#include "engine/core/Ascii.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 
 namespace engine {
 namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // A web address with something after the scheme, and no spaces or control characters that
 // an opener could take for the end of its argument.
 bool IsWebAddress(std::string_view url) {
   size_t rest = 0;
-  if (StartsWithIgnoringCase(url, "https://")) {
+  if (StartsWithIgnoringAsciiCase(url, "https://")) {
     rest = 8;
-  } else if (StartsWithIgnoringCase(url, "http://")) {
+  } else if (StartsWithIgnoringAsciiCase(url, "http://")) {
     rest = 7;
   } else {
     return false;

@@ -10,7 +10,7 @@ DebugDrawService& Items() {
 }  // namespace
 
 DebugDrawService::DebugDrawService(Engine& engine) : engine_(engine) {
-  engine.AddFrameHook(FrameHook::Input, [this] { DropExpired(); });
+  engine.AddFrameHook(FrameHook::FrameStart, [this] { DropExpired(); });
 }
 
 DebugItemLife DebugDrawService::Life(float duration) const {

@@ -8,7 +8,7 @@ namespace {
 
 struct ImmediateState : EngineService {
   explicit ImmediateState(Engine& engine) {
-    engine.AddFrameHook(FrameHook::Input, [this] { quads.clear(); });
+    engine.AddFrameHook(FrameHook::FrameStart, [this] { quads.clear(); });
   }
   Ref<RenderTexture> target;
   std::vector<Matrix4x4> stack;

@@ -108,8 +108,15 @@ Ref<RuntimeTexture> RuntimeTexture::Decode(std::string name, std::span<const uin
 }
 
 void RuntimeTexture::Destroy(Ref<RuntimeTexture> texture) {
-  if (RuntimeTexture* t = texture.Get())
-    Engine::Current().Service<RuntimeTextureStore>().Remove(*t);
+  if (RuntimeTexture* t = texture.Get()) t->GetEngine().DestroyNow(*t);
+}
+
+RuntimeTextureStore::RuntimeTextureStore(Engine& engine) : engine_(engine) {
+  engine_.AddAssetOwner(*this);
+}
+
+RuntimeTextureStore::~RuntimeTextureStore() {
+  engine_.RemoveAssetOwner(*this);
 }
 
 RuntimeTexture& RuntimeTextureStore::Add(std::unique_ptr<RuntimeTexture> texture) {
@@ -117,8 +124,13 @@ RuntimeTexture& RuntimeTextureStore::Add(std::unique_ptr<RuntimeTexture> texture
   return *textures_.back();
 }
 
-void RuntimeTextureStore::Remove(RuntimeTexture& texture) {
-  std::erase_if(textures_, [&](const auto& t) { return t.get() == &texture; });
+std::unique_ptr<Object> RuntimeTextureStore::Release(Object& asset) {
+  auto it = std::find_if(textures_.begin(), textures_.end(),
+                         [&](const auto& t) { return t.get() == &asset; });
+  if (it == textures_.end()) return nullptr;
+  std::unique_ptr<Object> owned = std::move(*it);
+  textures_.erase(it);
+  return owned;
 }
 
 }  // namespace engine

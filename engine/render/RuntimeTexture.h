@@ -43,22 +43,25 @@ class RuntimeTexture : public Texture {
   // The size in the image's header, read without decoding; false when the
   // bytes are no image it can read.
   static bool ReadSize(std::span<const uint8_t> bytes, int32_t& width, int32_t& height);
-  // Frees the texture now.
+  // Destroys the texture (as Engine::Destroy does) and frees it now when no
+  // frame is running.
   static void Destroy(Ref<RuntimeTexture> texture);
 
  private:
   PixelFormat format_;
 };
 
-// Owns the run-time textures of one engine.
-class RuntimeTextureStore : public EngineService {
+// Owns the run-time textures of one engine; a destroyed one leaves it.
+class RuntimeTextureStore : public EngineService, public AssetOwner {
  public:
-  explicit RuntimeTextureStore(Engine& /*engine*/) {}
+  explicit RuntimeTextureStore(Engine& engine);
+  ~RuntimeTextureStore() override;
   RuntimeTexture& Add(std::unique_ptr<RuntimeTexture> texture);
-  void Remove(RuntimeTexture& texture);
+  std::unique_ptr<Object> Release(Object& asset) override;
   size_t Count() const { return textures_.size(); }
 
  private:
+  Engine& engine_;
   std::vector<std::unique_ptr<RuntimeTexture>> textures_;
 };
 

@@ -16,37 +16,37 @@ EventListener& EventListener::Get(SceneObject& object) {
 void EventListener::OnPress(bool pressed) {
   pressed_ = pressed;
   Ref<Object> self(this);
-  onPress(*this, pressed);
+  onPress.InvokeFrom(this, *this, pressed);
   if (self) pressList_.Invoke(this);
   if (!pressed && self) {
-    onRelease(*this);
+    onRelease.InvokeFrom(this, *this);
     if (self) releaseList_.Invoke(this);
   }
 }
 
 void EventListener::OnClick() {
   Ref<Object> self(this);
-  onClick(*this);
+  onClick.InvokeFrom(this, *this);
   if (self) clickList_.Invoke(this);
 }
 
 void EventListener::OnDrag(Vector2 delta) {
   lastDelta_ = delta;
   Ref<Object> self(this);
-  onDrag(*this, delta);
+  onDrag.InvokeFrom(this, *this, delta);
   if (self) dragList_.Invoke(this);
 }
 
 void EventListener::OnDragEnd() {
   Ref<Object> self(this);
-  onDragEnd(*this);
+  onDragEnd.InvokeFrom(this, *this);
   if (self) dragEndList_.Invoke(this);
 }
 
 void EventListener::OnHover(bool over) {
   hovered_ = over;
   Ref<Object> self(this);
-  onHover(*this, over);
+  onHover.InvokeFrom(this, *this, over);
   if (self) hoverList_.Invoke(this);
 }
 

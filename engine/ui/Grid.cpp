@@ -10,34 +10,12 @@ namespace engine {
 
 ENGINE_REGISTER(Grid);
 
-void Grid::Start() {
-  if (repositionNow_) {
-    repositionNow_ = false;
-    Reposition();
-  }
-}
-
-void Grid::Update() {
-  if (repositionNow_) {
-    repositionNow_ = false;
-    Reposition();
-  }
-}
-
 void Grid::Reposition() {
-  Transform& self = GetTransform();
-  std::vector<Transform*> cells;
-  for (int i = 0; i < self.ChildCount(); ++i) {
-    Transform& c = self.Child(i);
-    if (!hideInactive_ || c.Owner().ActiveSelf()) cells.push_back(&c);
-  }
-  if (sorted_)
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](Transform* a, Transform* b) { return a->Name() < b->Name(); });
+  const std::vector<Transform*> cells = Cells();
+  const size_t perLine = PerLine(cells.size());
   for (size_t i = 0; i < cells.size(); ++i) {
-    const int n = int(i);
-    int along = columns_ > 0 ? n % columns_ : n;
-    int across = columns_ > 0 ? n / columns_ : 0;
+    const size_t along = i % perLine;
+    const size_t across = i / perLine;
     Vector3 p = cells[i]->LocalPosition();
     if (arrangement_ == GridArrangement::Horizontal) {
       p.x = cellWidth_ * float(along);

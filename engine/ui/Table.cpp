@@ -12,20 +12,12 @@ namespace engine {
 
 ENGINE_REGISTER(Table);
 
-void Table::Start() {
-  if (repositionNow_) {
-    repositionNow_ = false;
-    Reposition();
-  }
-}
-
 void Table::Update() {
   if (keepFor_ > 0) {
     keepFor_ -= Time::UnscaledDeltaTime();
     Reposition();
-  } else if (repositionNow_) {
-    repositionNow_ = false;
-    Reposition();
+  } else {
+    RepositionIfAsked();
   }
 }
 
@@ -34,15 +26,7 @@ void Table::KeepRepositioning(float seconds) {
 }
 
 void Table::Reposition() {
-  Transform& self = GetTransform();
-  std::vector<Transform*> cells;
-  for (int i = 0; i < self.ChildCount(); ++i) {
-    Transform& c = self.Child(i);
-    if (!hideInactive_ || c.Owner().ActiveSelf()) cells.push_back(&c);
-  }
-  if (sorted_)
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](Transform* a, Transform* b) { return a->Name() < b->Name(); });
+  const std::vector<Transform*> cells = Cells();
   if (cells.empty()) return;
 
   // Each cell's bounds in its own space (empty cells take no room).
@@ -52,7 +36,7 @@ void Table::Reposition() {
     if (b.Min().x > b.Max().x) b = Bounds(Vector3::Zero(), Vector3::Zero());
     bounds.push_back(b);
   }
-  const size_t cols = columns_ > 0 ? size_t(columns_) : cells.size();
+  const size_t cols = PerLine(cells.size());
   const size_t rows = (cells.size() + cols - 1) / cols;
   std::vector<float> widths(cols, 0), heights(rows, 0);
   for (size_t i = 0; i < cells.size(); ++i) {

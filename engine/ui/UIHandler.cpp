@@ -37,7 +37,7 @@ void UIHandlerList::Invoke(Object* argument) const {
   const std::vector<UIHandler> snapshot = entries_;
   for (const UIHandler& h : snapshot) {
     if (h.callback) {
-      h.callback();
+      Guarded(argument, "UI callback", h.callback);
       continue;
     }
     Behaviour* target = h.target.Get();

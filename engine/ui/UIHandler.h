@@ -62,7 +62,8 @@ class UIHandlerList {
   const UIHandler& At(size_t i) const { return entries_[i]; }
 
   // Calls every entry in order. A named handler that the target's class lacks
-  // logs an error; a destroyed target is skipped quietly.
+  // logs an error; a destroyed target is skipped quietly; an entry that throws
+  // is logged and the next one runs.
   void Invoke(Object* argument) const;
 
   // The scene form is a plain array of handler records.

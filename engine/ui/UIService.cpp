@@ -46,7 +46,7 @@ UIService::UIService(Engine& engine) : engine_(engine) {
   // The input service's hook first, so routing reads this frame's input.
   engine.Service<InputService>();
   if (engine.Service<Application>().HasTouch()) scheme_ = ControlScheme::Touch;
-  engine.AddFrameHook(FrameHook::Input, [this] { Route(); });
+  engine.AddFrameHook(FrameHook::FrameStart, [this] { Route(); });
   engine.AddFrameHook(FrameHook::PreRender, [this] { FollowAnchors(); });
 }
 

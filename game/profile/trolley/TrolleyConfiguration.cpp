@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/Ascii.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -55,25 +56,12 @@ UnlockList* Loaded(Kind kind) {
   return &list;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
 bool IsUnlocked(Kind kind, std::string_view id) {
   UnlockList* list = Loaded(kind);
   if (!list) return false;
-  return std::any_of(list->ids.begin(), list->ids.end(),
-                     [&](const std::string& held) { return EqualsIgnoringCase(held, id); });
+  return std::any_of(list->ids.begin(), list->ids.end(), [&](const std::string& held) {
+    return engine::EqualsIgnoringAsciiCase(held, id);
+  });
 }
 
 void Unlock(Kind kind, std::string_view id) {
@@ -127,7 +115,8 @@ void TrolleyConfiguration::Apply(engine::Transform& lTrolleyRoot) {
       {REAR_PREFIX, &m_Rear},
       {ACCESSORY_PREFIX, &m_Accessory}};
   for (const auto& [prefix, id] : parts) {
-    if (engine::Transform* child = FindChild(lTrolleyRoot, std::string(prefix) + AsciiLower(*id)))
+    if (engine::Transform* child =
+            FindChild(lTrolleyRoot, std::string(prefix) + engine::AsciiLower(*id)))
       child->Owner().SetActive(true);
   }
   m_Modified = false;

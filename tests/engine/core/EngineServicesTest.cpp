@@ -25,7 +25,7 @@ TEST_F(EngineTest, FrozenWallClockAdvancesWithRealTime) {
 
 struct Counter : EngineService {
   explicit Counter(Engine& e) {
-    e.AddFrameHook(FrameHook::Input, [this] { ++frames; });
+    e.AddFrameHook(FrameHook::FrameStart, [this] { ++frames; });
   }
   int frames = 0;
 };

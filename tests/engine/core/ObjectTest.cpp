@@ -1,3 +1,5 @@
+#include <set>
+
 #include "engine/core/Event.h"
 #include "engine/core/Handlers.h"
 #include "tests/engine/EngineTest.h"
@@ -52,6 +54,23 @@ TEST_F(EngineTest, DestroyNowOutsideAFrameFreesAtOnce) {
   engine.DestroyNow(o);
   EXPECT_FALSE(ref);
   engine.Step();
+}
+
+TEST_F(EngineTest, IdsAreUniqueAcrossSlotChunksAndMoveOnWhenASlotIsReused) {
+  std::vector<SceneObject*> made;
+  std::set<uint32_t> slots;
+  for (int i = 0; i < 5000; ++i) {  // more than one chunk of slots
+    made.push_back(&engine.CreateObject("o"));
+    slots.insert(made.back()->Id().slot);
+    slots.insert(made.back()->GetTransform().Id().slot);
+  }
+  EXPECT_EQ(slots.size(), 10000u);
+  const ObjectId first = made.front()->Id();
+  EXPECT_EQ(made.front()->Id(), first);
+  for (SceneObject* o : made) engine.DestroyNow(*o);
+  const ObjectId reused = engine.CreateObject("again").Id();
+  EXPECT_TRUE(slots.count(reused.slot));
+  EXPECT_NE(reused, first);
 }
 
 TEST_F(EngineTest, EveryLiveObjectIsListedWithItsKind) {

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 class FilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("pelk-files-" + ToHex(SecureRandomBytes(8)));
+    root_ = fs::temp_directory_path() / ("pelk-files-" + ToHex(SecureRandomBytes(8).value()));
     ASSERT_TRUE(fs::create_directory(root_));
   }
 
@@ -52,7 +52,7 @@ TEST_F(FilesTest, WriteThenReadRoundTrips) {
   ASSERT_TRUE(WriteText(path, text));
   EXPECT_EQ(ReadText(path), text);
 
-  std::vector<uint8_t> bytes = SecureRandomBytes(200000);
+  std::vector<uint8_t> bytes = SecureRandomBytes(200000).value();
   ASSERT_TRUE(WriteBytes(root_ / "blob.bin", bytes));
   EXPECT_EQ(ReadBytes(root_ / "blob.bin"), bytes);
 }

@@ -33,7 +33,7 @@ using Value = std::variant<int32_t, float, std::string>;
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("pelk-prefs-" + ToHex(SecureRandomBytes(8)));
+    root_ = fs::temp_directory_path() / ("pelk-prefs-" + ToHex(SecureRandomBytes(8).value()));
     ASSERT_TRUE(fs::create_directory(root_));
     Start();
   }

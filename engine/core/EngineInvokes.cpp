@@ -1,0 +1,58 @@
+// Timed calls: Invoke, InvokeRepeating and their cancelling.
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Handlers.h"
+
+namespace engine {
+namespace {
+
+constexpr double kTimeSlack = 1e-6;
+
+}  // namespace
+
+void Engine::AddInvoke(Behaviour& target, std::string_view handler, double delay, double period) {
+  invokes_.push_back(
+      {Ref<Behaviour>(target), &target, std::string(handler), time_.time + delay, period});
+}
+
+void Engine::CancelInvokes(const Behaviour& target, std::string_view handler, bool all) {
+  for (auto& i : invokes_)
+    if (i.key == &target && (all || i.handler == handler)) i.cancelled = true;
+}
+
+bool Engine::IsInvoking(const Behaviour& target, std::string_view handler) const {
+  return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& i) {
+    return !i.cancelled && i.target && i.key == &target &&
+           (handler.empty() || i.handler == handler);
+  });
+}
+
+void Engine::RunInvokes() {
+  ++invokePass_;
+  for (size_t i = 0, n = invokes_.size(); i < n; ++i) {
+    Invocation& inv = invokes_[i];
+    if (inv.cancelled) continue;
+    Behaviour* target = inv.target.Get();
+    if (!target) {
+      inv.cancelled = true;
+      continue;
+    }
+    if (time_.time + kTimeSlack < inv.due) continue;
+    if (inv.period > 0)
+      inv.due += inv.period;
+    else
+      inv.cancelled = true;
+    bool found = true;
+    Guarded(*target, "Invoke", [&] { found = CallHandler(*target, inv.handler); });
+    if (!found) {
+      Log::Error(
+          "Invoke: " + std::string(target->ClassName()) + " has no handler '" + inv.handler + "'",
+          Ref<Object>(target));
+      inv.cancelled = true;
+    }
+  }
+  --invokePass_;
+}
+
+}  // namespace engine

@@ -26,7 +26,7 @@ class FakeNetter : public DuskNetter {
   static std::shared_ptr<FakeNetter> Make(engine::Engine& engine) {
     auto netter = std::make_shared<FakeNetter>();
     std::weak_ptr<FakeNetter> weak = netter;
-    engine.AddFrameHook(engine::FrameHook::Input, [weak] {
+    engine.AddFrameHook(engine::FrameHook::FrameStart, [weak] {
       if (auto self = weak.lock()) self->Complete();
     });
     return netter;

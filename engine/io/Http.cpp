@@ -199,6 +199,7 @@ void HttpClient::Fail(const std::shared_ptr<HttpTransfer>& transfer, std::string
 std::shared_ptr<HttpTransfer> HttpClient::Start(std::string_view url,
                                                 const std::vector<uint8_t>* body,
                                                 const HttpHeaders& headers) {
+  ++started_;
   auto transfer = std::make_shared<HttpTransfer>();
   transfer->url_ = std::string(url);
 

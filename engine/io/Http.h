@@ -79,6 +79,8 @@ class HttpClient : public EngineService {
   void Poll();
   // Transfers started and not yet done.
   std::size_t InFlight() const;
+  // Transfers asked for since the client was made, refused ones included.
+  uint64_t Started() const { return started_; }
 
   // Settings. The time-outs are wall-clock milliseconds.
   long ConnectTimeoutMs() const { return connectTimeoutMs_; }
@@ -104,6 +106,7 @@ class HttpClient : public EngineService {
   void Finish(Active& active, int curlCode);
 
   void* multi_ = nullptr;
+  uint64_t started_ = 0;
   std::vector<std::unique_ptr<Active>> active_;
   // Refused before any connection; reported at the next poll.
   std::vector<std::pair<std::shared_ptr<HttpTransfer>, std::string>> refused_;

@@ -43,6 +43,7 @@ std::optional<bool> ParseBooleanWord(std::string_view text) {
 
 DuskNetterManager& DuskNetterManager::Instance() {
   engine::Ref<DuskNetterManager>& instance = m_Instance();
+  bool tried = false;
   if (!instance) {
     engine::Engine& engine = engine::Engine::Current();
     if (DuskNetterManager* found = engine.FindComponent<DuskNetterManager>()) {
@@ -50,13 +51,13 @@ DuskNetterManager& DuskNetterManager::Instance() {
     } else {
       engine::SceneObject& object = engine.CreateObject("DuskNet");
       DuskNetterManager& made = object.AddComponent<DuskNetterManager>();
-      // Waking registered it, unless the object is not awake (it always is: it is new and
-      // active).
+      // Waking registered and initialised it; once is enough for this call.
+      tried = instance.Is(&made);
       if (!instance) instance = engine::Ref<DuskNetterManager>(&made);
     }
   }
   DuskNetterManager& manager = *instance.Get();
-  if (!manager.m_Initialized) manager._Init();
+  if (!manager.m_Initialized && !tried) manager._Init();
   return manager;
 }
 

@@ -172,6 +172,59 @@ TEST_F(SpoolTest, OnlyTheFirstSpoolSteps) {
   EXPECT_EQ(CountLines(LogType::Warning, "this one stays idle"), 1);
 }
 
+TEST_F(SpoolTest, UnsafeAddressesAndHeadersNeverLeaveTheGame) {
+  Http().SetAllowedHosts({"127.0.0.1"});
+  // A host outside the allow-list is refused before any connection and the task fails over.
+  const std::string outside = "127.0.0.2:" + std::to_string(server.Port(1));
+  auto netter = MakeNetter({outside, server.Address(0)}, DuskNetter::ReportNetworkErrors());
+  ASSERT_TRUE(Drain());
+  server.ClearRequests();
+  for (int i = 0; i < 4; ++i) {
+    auto sent = SendFrom(*netter);
+    ASSERT_TRUE(Drain());
+    EXPECT_NE(sent->request->dusknetResponse, nullptr);
+  }
+  for (const auto& r : server.Requests()) EXPECT_EQ(r.port, server.Port(0));
+
+  // A header value with a line break fails every attempt; nothing reaches a node.
+  netter->endPointUrls = Nodes({0, 1});
+  netter->Session = std::make_shared<DuskNetSession>();
+  netter->Session->SessionId = "s\r\nx-injected: 1";
+  netter->Session->SessionHandler = "h";
+  server.ClearRequests();
+  auto injected = SendFrom(*netter);
+  ASSERT_TRUE(Drain());
+  EXPECT_TRUE(server.Requests().empty());
+  ASSERT_NE(injected->request->dusknetError, nullptr);
+  EXPECT_EQ(injected->request->dusknetError->message.value_or("").substr(0, 8), "refused:");
+
+  // A redirect is a failure and is not followed.
+  netter->Session = nullptr;
+  netter->endPointUrls = Nodes({2});
+  server.SetMode(2, {backend::Mode::Redirect});
+  auto redirected = SendFrom(*netter);
+  ASSERT_TRUE(Drain());
+  ASSERT_NE(redirected->request->dusknetError, nullptr);
+  EXPECT_EQ(redirected->request->dusknetError->message, "HTTP 302");
+}
+
+TEST_F(SpoolTest, ARaisingCallbackEndsTheBatchAndTheSpoolGoesOn) {
+  auto netter = MakeNetter(Nodes({0}));
+  auto first = std::make_shared<GetGenericConfiguration>();
+  auto second = std::make_shared<GetGenericConfiguration>();
+  int secondCalls = 0;
+  netter->Send(BasicDuskNetter::Batch{first, second}, std::nullopt);
+  first->dusknetRequestCompleteCallback = [](DuskNetRequest&) {
+    throw std::runtime_error("a caller's fault");
+  };
+  second->dusknetRequestCompleteCallback = [&](DuskNetRequest&) { ++secondCalls; };
+  auto after = SendFrom(*netter);
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(secondCalls, 0);
+  EXPECT_EQ(CountLines(LogType::Exception, "a caller's fault"), 1);
+  EXPECT_EQ(after->calls, 1);
+}
+
 // Hostile nodes: each alone and beside two good nodes. The frame never waits on the network,
 // every other queued task still goes out in order, and the spool empties.
 TEST_F(SpoolTest, HostileNodesLoseNothingElseAndNeverHoldTheFrame) {

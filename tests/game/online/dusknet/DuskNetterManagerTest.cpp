@@ -7,6 +7,7 @@
 
 #include "engine/content/Resources.h"
 #include "game/online/client/GenericConfiguration.h"
+#include "game/online/client/Leaderboards.h"
 #include "game/online/dusknet/DuskNetterManager.h"
 #include "tests/game/online/dusknet/DuskNetTestSupport.h"
 
@@ -198,6 +199,26 @@ TEST(DuskNetterManagerResetTest, ResettingTheEngineMidTransferRunsClean) {
     EXPECT_EQ(DuskNetWWWSpool::Count(), 2);
   }
   EXPECT_EQ(calls, 0);
+}
+
+TEST_F(DuskNetterManagerTest, AScoreSentThroughTheRunControllersNetterIsAnswered) {
+  DuskNetterDefinitions::SetInMemory(Definitions({{"Main", Nodes({0, 1, 2})}}));
+  std::shared_ptr<DuskNetter> netter = RunControllerNetter::Get();
+  ASSERT_NE(netter, nullptr);
+  auto score = std::make_shared<DuskNetClient::Leaderboards::Standard::SubmitScore>();
+  score->Score = 1234;
+  score->LeaderboardKey = "Distance";
+  netter->Send(score);
+  int calls = 0;
+  score->dusknetRequestCompleteCallback = [&](DuskNetRequest&) { ++calls; };
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(calls, 1);
+  EXPECT_NE(std::dynamic_pointer_cast<VoidResponse>(score->dusknetResponse), nullptr);
+  auto log = server.ApiRequests();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].body.find("\"DuskNetClient.Leaderboards.Standard.SubmitScore\""),
+            std::string::npos);
+  EXPECT_NE(log[0].body.find("1234"), std::string::npos);
 }
 
 TEST(ShippedDuskNetterDefinitionsTest, OneDefinitionOnTheLocalStandIn) {

@@ -159,6 +159,22 @@ TEST_F(RequestPipelineTest, RepliesAreMatchedByPositionAndServerErrorsCallBack) 
   EXPECT_EQ(v->RevisionNumber, 1);
 }
 
+TEST_F(RequestPipelineTest, ASessionErrorBecomesTheRequestsError) {
+  server.SetSessionPolicy(true);
+  auto netter = MakeNetter(Nodes({0}));
+  auto request = Track(std::make_shared<GetGenericConfiguration>());
+  netter->Send(request);
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(callbacks, 1);
+  auto error = std::dynamic_pointer_cast<SessionAuthenticationError>(request->dusknetError);
+  ASSERT_NE(error, nullptr);
+  EXPECT_FALSE(error->sessionWasProvided);
+  EXPECT_EQ(error->message, "No valid session");
+  // Only development runs inside the editor warn about it.
+  EXPECT_EQ(CountLines(LogType::Warning, "SessionAuthenticationError message"), 0);
+  EXPECT_EQ(request->dusknetResponse, nullptr);
+}
+
 TEST_F(RequestPipelineTest, AShortResultListSkipsTheRest) {
   server.SetMode(0, {backend::Mode::EmptyResults});
   auto netter = MakeNetter(Nodes({0}));

@@ -46,6 +46,23 @@ void BM_FrameWithTheSpool(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithTheSpool)->Arg(0)->Arg(1);
 
+// A scrambled reply that inflates far past the cap: the inflate stops at 16 MiB and raises.
+void BM_CappedInflateOfAGzipBomb(benchmark::State& state) {
+  const std::string key = "Z0123456789abcdef0123456789abcdef";
+  const std::vector<uint8_t> bomb =
+      EncryptedDuskNetter::Encrypt(std::vector<uint8_t>(size_t(64) << 20, ' '), key,
+                                   EncryptedDuskNetter::CompressionMode::Compress);
+  engine::Engine engine;  // the inflate's error line goes to its log
+  for (auto _ : state) {
+    try {
+      EncryptedDuskNetter::Encrypt(bomb, key, EncryptedDuskNetter::CompressionMode::Decompress);
+    } catch (const std::exception&) {
+    }
+  }
+  state.counters["bomb_bytes"] = double(bomb.size());
+}
+BENCHMARK(BM_CappedInflateOfAGzipBomb)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -144,6 +144,7 @@ struct Backend::Impl {
   struct Node {
     int port = 0;
     bool listening = false;
+    bool released = false;  // its held requests are let go (the node is closing)
     NodeMode mode;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -166,6 +167,10 @@ struct Backend::Impl {
   std::string bomb;  // made on first use
 
   void Start(Node& node) {
+    {
+      std::lock_guard lock(mutex);
+      node.released = false;
+    }
     node.server = std::make_unique<httplib::Server>();
     httplib::Server& server = *node.server;
     // One request per connection, so that stopping never waits on an idle keep-alive.
@@ -193,16 +198,22 @@ struct Backend::Impl {
   }
 
   void StopNode(Node& node) {
+    {
+      std::lock_guard lock(mutex);
+      node.released = true;
+    }
+    changed.notify_all();
     if (node.server) node.server->stop();
     if (node.thread.joinable()) node.thread.join();
     node.server.reset();
     node.listening = false;
   }
 
-  // Waits up to `limit` or until stopped; true when stopped.
-  bool Hold(std::chrono::milliseconds limit) {
+  // Waits up to `limit`, or until the stand-in stops or the node closes; true when let go.
+  bool Hold(int index, std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, limit, [this] { return stopped; });
+    return changed.wait_for(lock, limit,
+                            [this, index] { return stopped || nodes[size_t(index)].released; });
   }
 
   std::string Answer(const json& request, const std::string* sessionId) {
@@ -302,7 +313,7 @@ struct Backend::Impl {
     }
     const std::string* key = entry.Header("obfusc");
     entry.plainBody = key ? Unscramble(req.body, *key) : req.body;
-    Reply(mode, entry, res);
+    Reply(index, mode, entry, res);
     entry.replied = Clock::now();
     {
       std::lock_guard lock(mutex);
@@ -311,10 +322,10 @@ struct Backend::Impl {
     changed.notify_all();
   }
 
-  void Reply(const NodeMode& mode, const LoggedRequest& entry, httplib::Response& res) {
+  void Reply(int index, const NodeMode& mode, const LoggedRequest& entry, httplib::Response& res) {
     if (entry.method == "GET") {
       if (mode.mode == Mode::Up || mode.mode == Mode::Delay) {
-        if (mode.mode == Mode::Delay) Hold(std::chrono::milliseconds(mode.value));
+        if (mode.mode == Mode::Delay) Hold(index, std::chrono::milliseconds(mode.value));
         res.set_content("1.0.0", "text/plain");
         return;
       }
@@ -330,18 +341,20 @@ struct Backend::Impl {
         res.set_content(Envelope(answers()), type);
         return;
       case Mode::Delay:
-        Hold(std::chrono::milliseconds(mode.value));
+        Hold(index, std::chrono::milliseconds(mode.value));
         res.set_content(Envelope(answers()), type);
         return;
       case Mode::Hang:
-        Hold(kLongestHold);
+        Hold(index, kLongestHold);
         res.status = 503;
         return;
       case Mode::Trickle:
-        res.set_chunked_content_provider(type, [this](size_t offset, httplib::DataSink& sink) {
-          if (offset >= size_t(kTrickleBytes) || Hold(std::chrono::seconds(1))) return false;
-          return sink.write("{", 1);
-        });
+        res.set_chunked_content_provider(
+            type, [this, index](size_t offset, httplib::DataSink& sink) {
+              if (offset >= size_t(kTrickleBytes) || Hold(index, std::chrono::seconds(1)))
+                return false;
+              return sink.write("{", 1);
+            });
         return;
       case Mode::Status:
         res.status = int(mode.value);

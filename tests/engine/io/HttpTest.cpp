@@ -182,6 +182,20 @@ TEST_F(HttpTest, AHangingOrTricklingNodeTimesOutWithoutHoldingTheFrame) {
   }
 }
 
+TEST_F(HttpTest, ClosingAHangingNodeReleasesItsRequests) {
+  server.SetMode(0, {backend::Mode::Hang});
+  auto t = Http().Post(Url(0), Bytes("{}"));
+  for (int i = 0; i < 50 && server.Requests().empty(); ++i) {
+    engine.Step();
+    std::this_thread::sleep_for(2ms);
+  }
+  const auto start = SteadyClock::now();
+  server.SetMode(0, {backend::Mode::Refuse});
+  EXPECT_LT(SteadyClock::now() - start, 3s);
+  StepUntilDone(t);
+  EXPECT_TRUE(t->Done());
+}
+
 TEST_F(HttpTest, ARefusingNodeFails) {
   server.SetMode(0, {backend::Mode::Refuse});
   auto t = Http().Get(Url(0, "/required-client-version/android"));

@@ -43,6 +43,7 @@ const char* const kUsage =
     "  --scene NAME        the scene to start in (default: the build's first)\n"
     "  --log-level LEVEL   error, warning or info (default): the least severe lines shown\n"
     "  --quiet             errors and warnings only (as --log-level warning)\n"
+    "  --offline           play without the back end: no request leaves the game\n"
     "Without --frames or --seconds the game plays in real time until interrupted;\n"
     "with either it runs as fast as it can.\n"
     "  --help              this text\n";
@@ -61,6 +62,8 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
       // The only front there is.
     } else if (flag == "--quiet" || flag == "-q") {
       o.logLevel = engine::LogLevel::Warning;
+    } else if (flag == "--offline") {
+      o.offline = true;
     } else if (flag == "--frames" || flag == "--seconds" || flag == "--step" || flag == "--seed" ||
                flag == "--input" || flag == "--data-dir" || flag == "--content" ||
                flag == "--scene" || flag == "--log-level") {

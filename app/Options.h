@@ -23,6 +23,8 @@ struct Options {
   std::optional<uint32_t> seed;
   std::optional<std::string> scene;
   engine::LogLevel logLevel = engine::LogLevel::Info;  // what the log prints
+  // No back-end traffic: every transfer is refused before it connects.
+  bool offline = false;
 };
 
 // The options, or a one-line error.

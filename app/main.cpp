@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputService.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/io/Http.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/HeadlessFront.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
   engine::HeadlessFront front(engine);
   front.PrintFrom(options.logLevel);
   if (options.dataDir) engine.Service<engine::PrefsService>().SetDataDirectory(*options.dataDir);
+  // An empty allow-list refuses every transfer at the next poll, so the spool's draws fall on
+  // the same frames in every run of one seed.
+  if (options.offline) engine.Service<engine::HttpClient>().SetAllowedHosts({});
   auto& resources = engine.Service<engine::ResourceService>();
   if (options.contentDir) resources.SetContentRoot(*options.contentDir);
 

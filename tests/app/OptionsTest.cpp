@@ -89,5 +89,10 @@ TEST(Options, SceneNamesAreTheSceneFiles) {
   EXPECT_TRUE(SceneNames("/nonexistent/pelk-content").empty());
 }
 
+TEST(OptionsTest, OfflineKeepsEveryRequestInTheGame) {
+  EXPECT_FALSE(std::get<Options>(ParseOptions({})).offline);
+  EXPECT_TRUE(std::get<Options>(ParseOptions({"--offline", "--frames", "3"})).offline);
+}
+
 }  // namespace
 }  // namespace pelk

@@ -1,6 +1,7 @@
 #include "game/online/client/DuskNetter.h"
 
 #include "engine/core/Engine.h"
+#include "game/online/dusknet/DuskNetterManager.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ std::shared_ptr<DuskNetter>& Slot() {
 }  // namespace
 
 std::shared_ptr<DuskNetter> RunControllerNetter::Get() {
-  return Slot();
+  if (Slot()) return Slot();
+  return DuskNetterManager::Instance().GetDuskNetter("");
 }
 
 void RunControllerNetter::Set(std::shared_ptr<DuskNetter> netter) {

@@ -1,7 +1,6 @@
 #pragma once
-// What the game sends its back-end requests through. The real client implements it later; until
-// then nothing fills the run controller's netter, so the shipped game never sends and every
-// online road takes its offline branch.
+// What the game sends its back-end requests through: BasicDuskNetter and its subclasses
+// (game/online/dusknet) send to the back end's nodes; tests put a scripted netter in its place.
 //
 //   auto request = std::make_shared<GetWaterfall>();
 //   netter->Send(request, options);
@@ -44,8 +43,10 @@ class DuskNetter {
   }
 };
 
-// The run controller's netter, class-wide, for the back-end users that wait for it. Empty until
-// the back-end client fills it; cleared by every engine.
+// The run controller's netter, for the back-end users that wait for it: the netter manager's first
+// netter (DuskNetterManager::Instance().GetDuskNetter("")), which makes the manager on first use
+// and answers nothing while it has no definitions. A netter set here takes its place (tests);
+// every engine clears it.
 class RunControllerNetter {
  public:
   static std::shared_ptr<DuskNetter> Get();

@@ -2,6 +2,8 @@
 // component that hides its object in this edition.
 
 #include "engine/core/SceneObject.h"
+#include "game/online/dusknet/DuskNetWWWSpool.h"
+#include "game/online/dusknet/DuskNetterDefinitions.h"
 #include "game/profile/BuildConfig.h"
 #include "game/profile/CacheManager.h"
 #include "game/profile/DuskNetGlobalConfig.h"
@@ -101,10 +103,13 @@ std::function<std::shared_ptr<DuskNetResponse>()> Config(std::string key, int64_
 TEST_F(ConfigTablesTest, TheGenericConfigurationWaitsForTheNetterAndFallsBackToItsCopy) {
   Boot();
   User& user = engine->CreateObject("Profile").AddComponent<User>();
+  // A netter manager without definitions has no netter to give.
+  DuskNetterDefinitions::SetInMemory(std::make_unique<DuskNetterDefinitions>());
   auto& config = engine->CreateObject("Config").AddComponent<CountingConfig>();
   auto netter = FakeNetter::Make(*engine);
   Steps(3);
   EXPECT_TRUE(netter->sent.empty());
+  EXPECT_EQ(DuskNetWWWSpool::Count(), 0);
 
   RunControllerNetter::Set(netter);
   netter->Reply<GetGenericConfiguration>(Config("speed", 3));

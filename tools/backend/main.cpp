@@ -1,0 +1,82 @@
+// The local stand-in back end, for playing without a real one:
+//   pelk_backend [--ports 18080,18081,18082] [--seconds N] [--store-fronts FILE]
+// It serves 127.0.0.1 only and prints one line per request.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/backend/Backend.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: pelk_backend [--ports P1,P2,...] [--seconds N] [--store-fronts FILE]\n");
+  return 2;
+}
+
+bool ParsePorts(const std::string& text, std::vector<int>& ports) {
+  ports.clear();
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t comma = text.find(',', at);
+    const std::string part =
+        text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    char* end = nullptr;
+    const long port = std::strtol(part.c_str(), &end, 10);
+    if (part.empty() || *end != '\0' || port < 0 || port > 65535) return false;
+    ports.push_back(int(port));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return !ports.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  backend::Options options;
+  options.ports = {18080, 18081, 18082};
+  options.printRequests = true;
+#ifdef PELK_STORE_FRONTS_FILE
+  options.storeFrontsFile = PELK_STORE_FRONTS_FILE;
+#endif
+  std::optional<std::chrono::milliseconds> limit;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    const std::string value = argv[++i];
+    if (arg == "--ports") {
+      if (!ParsePorts(value, options.ports)) return Usage();
+    } else if (arg == "--seconds") {
+      char* end = nullptr;
+      const double seconds = std::strtod(value.c_str(), &end);
+      if (*end != '\0' || !(seconds > 0) || seconds > 86400) return Usage();
+      limit = std::chrono::milliseconds(long(seconds * 1000));
+    } else if (arg == "--store-fronts") {
+      options.storeFrontsFile = value;
+    } else {
+      return Usage();
+    }
+  }
+  backend::Backend server(int(options.ports.size()), options);
+  std::string addresses;
+  for (int n = 0; n < server.Nodes(); ++n) {
+    if (!server.Listening(n)) {
+      std::fprintf(stderr, "pelk_backend: cannot listen on 127.0.0.1:%d\n", server.Port(n));
+      return 1;
+    }
+    addresses += (n ? ", " : "") + server.Address(n);
+  }
+  std::printf("pelk_backend: a local stand-in back end for testing, not a real server, on %s\n",
+              addresses.c_str());
+  std::fflush(stdout);
+  server.WaitUntilStopped(limit);
+  server.Stop();
+  std::printf("pelk_backend: stopped\n");
+  return 0;
+}

@@ -6,17 +6,30 @@
 //   if (auto link = ConnectivityMonitor::Primary())
 //     link->OnConnectionUp.Subscribe([](std::shared_ptr<DuskNetter> n) { ... }, owner);
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/Event.h"
 #include "game/online/client/DuskNetter.h"
 
+class AuthenticatedDuskNetter;
+
+// Every netter makes one, through the factory. This one hooks nothing, sends no heartbeat and
+// stays offline; the real link replaces the factory.
 class ConnectivityMonitor {
  public:
+  static constexpr double POLLING_INTERVAL_SECONDS = 30;
   using LinkEvent = engine::Event<std::shared_ptr<DuskNetter>>;
+  using Factory = std::function<std::unique_ptr<ConnectivityMonitor>(AuthenticatedDuskNetter&)>;
 
   virtual ~ConnectivityMonitor() = default;
-  virtual bool CurrentlyOnline() const = 0;
+  virtual bool CurrentlyOnline() const { return false; }
+  virtual void Update() {}
+  virtual void Destroy() {}
+
+  // Made by every netter's constructor, with the finished netter. Reset by every engine.
+  static std::unique_ptr<ConnectivityMonitor> Make(AuthenticatedDuskNetter& netter);
+  static void SetFactory(Factory factory);
 
   LinkEvent OnConnectionUp;
   LinkEvent OnConnectionDown;

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "engine/io/Http.h"
+#include "game/online/client/ConnectivityMonitor.h"
 #include "game/online/client/DuskNetter.h"
 #include "game/online/dusknet/DuskNetClientCore.h"
 #include "game/online/dusknet/DuskNetRandom.h"
 
 class AuthenticatedDuskNetter;
-class ConnectivityMonitor;
 
 class BasicDuskNetter : public DuskNetter, public std::enable_shared_from_this<BasicDuskNetter> {
  public:
@@ -151,18 +151,3 @@ class AuthenticatedDuskNetter : public EncryptedDuskNetter {
   AuthenticatedDuskNetter() = default;
 };
 
-// The netter's link to the back end. This one hooks nothing and sends no heartbeat; the real
-// link replaces the factory.
-class ConnectivityMonitor {
- public:
-  static constexpr double POLLING_INTERVAL_SECONDS = 30;
-  using Factory = std::function<std::unique_ptr<ConnectivityMonitor>(AuthenticatedDuskNetter&)>;
-
-  virtual ~ConnectivityMonitor() = default;
-  virtual void Update() {}
-  virtual void Destroy() {}
-
-  // Made by every netter's constructor, with the finished netter. Reset by every engine.
-  static std::unique_ptr<ConnectivityMonitor> Make(AuthenticatedDuskNetter& netter);
-  static void SetFactory(Factory factory);
-};

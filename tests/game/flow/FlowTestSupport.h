@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/io/Http.h"
 #include "engine/io/Prefs.h"
 #include "game/online/client/ConnectivityMonitor.h"
 
@@ -54,6 +55,8 @@ class FlowTest : public ::testing::Test {
     engine.emplace(engine::EngineConfig{.seed = seed});
     engine->Logs().Subscribe([this](const engine::LogLine& l) { lines.push_back(l); });
     engine->Service<engine::PrefsService>().SetDataDirectory(DataDir());
+    // No request leaves the game: the flows here play offline, as `pelk --offline` does.
+    engine->Service<engine::HttpClient>().SetAllowedHosts({});
     return *engine;
   }
 

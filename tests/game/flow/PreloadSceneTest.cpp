@@ -127,11 +127,15 @@ TEST_F(PreloadSceneTest, TheShippedStartReachesTheMainMenuOnTheLocalCatalogue) {
   EXPECT_EQ(CountLines("SetStoreFrontData called with store fronts:"), 1);
   EXPECT_TRUE(controller->OfflineGame);
   EXPECT_TRUE(controller->HasInternet());
-  EXPECT_FALSE(controller->DuskNetter());
-  // The one error of every start.
+  EXPECT_TRUE(controller->DuskNetter());
+  // The errors of every offline start: no link yet, and the netter's first requests (the
+  // version lookup and the generic configuration) refused.
   const std::vector<std::string> errors = Errors();
-  ASSERT_EQ(errors.size(), 1u) << errors.back();
+  ASSERT_EQ(errors.size(), 4u) << errors.back();
   EXPECT_EQ(errors[0], "DELAYED INIT ON GAMECONTROLLER SETTING CONENCTION LOST");
+  EXPECT_EQ(errors[1], "[DuskNet] Could not get required client version from dusknet!");
+  for (size_t i = 2; i < errors.size(); ++i)
+    EXPECT_NE(errors[i].find("is not on the allow-list"), std::string::npos) << errors[i];
 }
 
 TEST_F(PreloadSceneTest, EveryLinkChangeInstallsTheCatalogueAgain) {

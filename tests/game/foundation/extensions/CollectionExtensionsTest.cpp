@@ -39,6 +39,12 @@ TEST(RandomWeightedSelect, WalksTheRunningTotalThroughAllThreeForms) {
     EXPECT_EQ(ICollectionExtensions::RandomWeightedSelect(list, c.rand01,
                                                           [](const Item& i) { return i.weight; }),
               c.want);
+    if (c.weights.size() == 2) {
+      const std::array<Item, 2> array{Item{c.weights[0]}, Item{c.weights[1]}};
+      EXPECT_EQ(ICollectionExtensions::RandomWeightedSelect(array, c.rand01,
+                                                            [](const Item& i) { return i.weight; }),
+                c.want);
+    }
     if (c.weights.size() == 3) {
       const std::array<Item, 3> array{Item{c.weights[0]}, Item{c.weights[1]}, Item{c.weights[2]}};
       EXPECT_EQ(ICollectionExtensions::RandomWeightedSelect(array, c.rand01,

@@ -56,8 +56,10 @@ RoutineState& Scheduler::Allocate() {
     free_.pop_back();
     return Slot(index);
   }
-  if ((slots_ & ((1u << kChunkBits) - 1)) == 0)
+  if ((slots_ & kChunkMask) == 0) {
     chunks_.push_back(std::make_unique<RoutineState[]>(size_t(1) << kChunkBits));
+    infoChunks_.push_back(std::make_unique<RoutineInfo[]>(size_t(1) << kChunkBits));
+  }
   RoutineState& s = Slot(slots_);
   s.index = slots_++;
   return s;
@@ -68,9 +70,9 @@ RoutineHandle Scheduler::Start(Behaviour& owner, std::string name, Routine routi
   RoutineState& s = Allocate();
   s.handle = std::exchange(routine.handle_, {});
   s.handle.promise().state = &s;
-  s.owner = Ref<Behaviour>(owner);
-  s.ownerKey = &owner;
-  s.name = std::move(name);
+  Info(s).owner = Ref<Behaviour>(owner);
+  Info(s).ownerKey = &owner;
+  Info(s).name = std::move(name);
   s.seq = ++nextSeq_;
   s.inUse = true;
   s.running = false;
@@ -79,9 +81,9 @@ RoutineHandle Scheduler::Start(Behaviour& owner, std::string name, Routine routi
   s.list = ReadyListId::None;
   s.scheduler = this;
   OwnerRoutines& mine = owners_[&owner];
-  s.prevOfOwner = mine.last;
-  s.nextOfOwner = nullptr;
-  (mine.last ? mine.last->nextOfOwner : mine.first) = &s;
+  Info(s).prevOfOwner = mine.last;
+  Info(s).nextOfOwner = nullptr;
+  (mine.last ? Info(*mine.last).nextOfOwner : mine.first) = &s;
   mine.last = &s;
   ++live_;
   const RoutineHandle handle{s.index + 1, s.generation};
@@ -141,8 +143,8 @@ void Scheduler::Queue(RoutineState& s, ReadyListId inPass) {
 // the routine's object.
 void Scheduler::LogFailure(RoutineState& s, const char* step, const char* what) {
   std::string where = step;
-  if (!s.name.empty()) where += " " + s.name;
-  if (Behaviour* b = s.owner.Get())
+  if (!Info(s).name.empty()) where += " " + Info(s).name;
+  if (Behaviour* b = Info(s).owner.Get())
     LogCallbackException(*b, where.c_str(), what);
   else
     Log::Exception(what, {}, where);
@@ -157,14 +159,13 @@ void Scheduler::Ended(RoutineState& s) {
   Finish(s);
 }
 
-// Drops the stale entries of a list's waiting parts; outside a pass, that
-// frees the slots held for them.
+// Drops the stale entries of a list (outside a pass, when they are all in its
+// waiting parts) and frees the slots held for them.
 void Scheduler::Shed(ReadyList& list, ReadyListId id) {
   const auto stale = [id](const RoutineState* s) { return s->list != id; };
   std::erase_if(list.main, stale);
   std::erase_if(list.late, stale);
   list.stale = 0;
-  if (list.passing) return;
   for (auto [index, epoch] : list.held) free_.push_back(index);
   list.held.clear();
 }
@@ -174,27 +175,31 @@ void Scheduler::Shed(ReadyList& list, ReadyListId id) {
 void Scheduler::Finish(RoutineState& s) {
   if (s.Stopped()) --pendingStops_;
   const ReadyListId queued = std::exchange(s.list, ReadyListId::None);
-  if (RoutineState* a = s.awaited) {
-    (s.prevWaiter ? s.prevWaiter->nextWaiter : a->firstWaiter) = s.nextWaiter;
-    (s.nextWaiter ? s.nextWaiter->prevWaiter : a->lastWaiter) = s.prevWaiter;
-    s.awaited = s.prevWaiter = s.nextWaiter = nullptr;
+  if (RoutineState* a = Info(s).awaited) {
+    (Info(s).prevWaiter ? Info(*Info(s).prevWaiter).nextWaiter : Info(*a).firstWaiter) =
+        Info(s).nextWaiter;
+    (Info(s).nextWaiter ? Info(*Info(s).nextWaiter).prevWaiter : Info(*a).lastWaiter) =
+        Info(s).prevWaiter;
+    Info(s).awaited = Info(s).prevWaiter = Info(s).nextWaiter = nullptr;
   }
-  if (auto it = owners_.find(s.ownerKey); it != owners_.end()) {
+  if (auto it = owners_.find(Info(s).ownerKey); it != owners_.end()) {
     OwnerRoutines& mine = it->second;
-    (s.prevOfOwner ? s.prevOfOwner->nextOfOwner : mine.first) = s.nextOfOwner;
-    (s.nextOfOwner ? s.nextOfOwner->prevOfOwner : mine.last) = s.prevOfOwner;
+    (Info(s).prevOfOwner ? Info(*Info(s).prevOfOwner).nextOfOwner : mine.first) =
+        Info(s).nextOfOwner;
+    (Info(s).nextOfOwner ? Info(*Info(s).nextOfOwner).prevOfOwner : mine.last) =
+        Info(s).prevOfOwner;
     if (!mine.first) owners_.erase(it);
   }
-  s.prevOfOwner = s.nextOfOwner = nullptr;
+  Info(s).prevOfOwner = Info(s).nextOfOwner = nullptr;
 
   const size_t base = waiters_.size();
-  for (RoutineState* w = s.firstWaiter; w;) {
-    RoutineState* next = w->nextWaiter;
+  for (RoutineState* w = Info(s).firstWaiter; w;) {
+    RoutineState* next = Info(*w).nextWaiter;
     waiters_.emplace_back(w, w->seq);
-    w->awaited = w->prevWaiter = w->nextWaiter = nullptr;
+    Info(*w).awaited = Info(*w).prevWaiter = Info(*w).nextWaiter = nullptr;
     w = next;
   }
-  s.firstWaiter = s.lastWaiter = nullptr;
+  Info(s).firstWaiter = Info(s).lastWaiter = nullptr;
   const size_t end = waiters_.size();
 
   const RoutineFrame frame = std::exchange(s.handle, {});
@@ -202,22 +207,24 @@ void Scheduler::Finish(RoutineState& s) {
   s.halt = 0;
   s.running = false;
   s.wait = WaitKind::None;
-  s.until = nullptr;
-  s.untilArg = nullptr;
+  Info(s).until = nullptr;
+  Info(s).untilArg = nullptr;
   s.error = nullptr;
   if (++s.generation == 0) s.generation = 1;
   --live_;
   frame.destroy();  // the frame's locals may still call in; the slot is not yet reusable
-  s.owner.Reset();
-  s.ownerKey = nullptr;
-  s.name.clear();
+  Info(s).owner.Reset();
+  Info(s).ownerKey = nullptr;
+  Info(s).name.clear();
   if (queued == ReadyListId::None) {
     free_.push_back(s.index);
   } else {
     // Its entry is still in the list: the slot waits until that is gone.
     ReadyList& list = lists_[size_t(queued)];
     list.held.emplace_back(s.index, list.epoch);
-    if (++list.stale >= kShedAt && list.stale * 2 >= list.main.size() + list.late.size())
+    // Outside a pass only: during one, its end frees what it can.
+    if (++list.stale >= kShedAt && list.stale * 2 >= list.main.size() + list.late.size() &&
+        !list.passing)
       Shed(list, queued);
   }
 
@@ -257,20 +264,20 @@ void Scheduler::StopWhere(const Behaviour& owner, Match match) {
       const auto it = owners_.find(&owner);
       if (it == owners_.end()) return;
       next = it->second.first;
-      while (next && next->seq <= done) next = next->nextOfOwner;
+      while (next && next->seq <= done) next = Info(*next).nextOfOwner;
     }
-    while (next && (next->Stopped() || !match(*next))) next = next->nextOfOwner;
+    while (next && (next->Stopped() || !match(*next))) next = Info(*next).nextOfOwner;
     if (!next) return;
     RoutineState& s = *next;
     done = s.seq;
-    next = s.nextOfOwner;
+    next = Info(s).nextOfOwner;
     nextSeq = next ? next->seq : 0;
     Stop(s);
   }
 }
 
 void Scheduler::StopNamed(const Behaviour& owner, std::string_view name) {
-  StopWhere(owner, [name](const RoutineState& s) { return s.name == name; });
+  StopWhere(owner, [this, name](const RoutineState& s) { return Info(s).name == name; });
 }
 
 void Scheduler::StopAll(const Behaviour& owner) {
@@ -295,7 +302,7 @@ bool Scheduler::Due(RoutineState& s) {
       bool failed = false;
       s.running = true;
       try {
-        ready = s.until(s.untilArg);
+        ready = Info(s).until(Info(s).untilArg);
       } catch (const std::exception& e) {
         LogFailure(s, "wait condition of routine", e.what());
         failed = true;
@@ -348,8 +355,17 @@ inline void Scheduler::Visit(RoutineState& s, int64_t frame, int64_t nextFrame) 
 template <ReadyListId id>
 void Scheduler::Pass() {
   ReadyList& list = lists_[size_t(id)];
-  if (list.passing) return;
+  if (list.passing) return;  // a routine stepping the engine itself
   list.passing = true;
+  // Nothing a routine does escapes it, but the list must never stay in a pass.
+  struct Done {
+    ReadyList& list;
+    ~Done() {
+      list.passMain.clear();
+      list.passLate.clear();
+      list.passing = false;
+    }
+  } done{list};
   list.passMain.swap(list.main);
   list.passLate.swap(list.late);
   ++list.epoch;
@@ -389,7 +405,6 @@ void Scheduler::Pass() {
                              [began](const auto& h) { return h.second >= began; });
   for (auto h = kept; h != list.held.end(); ++h) free_.push_back(h->first);
   list.held.erase(kept, list.held.end());
-  list.passing = false;
 }
 
 void Scheduler::ResumeDue() {
@@ -404,8 +419,8 @@ bool Scheduler::WaitUntil(RoutineState& s, bool (*until)(void*), void* arg) {
   // The first check runs inside the routine: what it throws, the routine sees.
   if (!s.Stopped() && until(arg) && !s.Stopped()) return false;
   s.handle.promise().wait = WaitKind::Until;
-  s.until = until;
-  s.untilArg = arg;
+  Info(s).until = until;
+  Info(s).untilArg = arg;
   return true;
 }
 
@@ -414,13 +429,13 @@ bool Scheduler::WaitFor(RoutineState& s, RoutineHandle other) {
   if (!s.Stopped() && !o) return false;
   s.handle.promise().wait = s.wait = WaitKind::Other;
   if (!o) return true;  // stopped: ends when it suspends
-  s.awaited = o;
-  RoutineState* after = o->lastWaiter;
-  while (after && after->seq > s.seq) after = after->prevWaiter;
-  s.prevWaiter = after;
-  s.nextWaiter = after ? after->nextWaiter : o->firstWaiter;
-  (s.nextWaiter ? s.nextWaiter->prevWaiter : o->lastWaiter) = &s;
-  (after ? after->nextWaiter : o->firstWaiter) = &s;
+  Info(s).awaited = o;
+  RoutineState* after = Info(*o).lastWaiter;
+  while (after && after->seq > s.seq) after = Info(*after).prevWaiter;
+  Info(s).prevWaiter = after;
+  Info(s).nextWaiter = after ? Info(*after).nextWaiter : Info(*o).firstWaiter;
+  (Info(s).nextWaiter ? Info(*Info(s).nextWaiter).prevWaiter : Info(*o).lastWaiter) = &s;
+  (after ? Info(*after).nextWaiter : Info(*o).firstWaiter) = &s;
   return true;
 }
 

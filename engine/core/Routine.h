@@ -119,25 +119,32 @@ enum class FramePhase : uint8_t { Outside, Running, EndOfFrame };
 // the end of the frame.
 enum class ReadyListId : uint8_t { Due, EndOfFrame, None };
 
-// One started routine. States live in the scheduler's pool and are reused.
-struct RoutineState {
-  // What each resume touches comes first, in one cache line.
+// One started routine: what each resume touches, one cache line, pooled and
+// reused. The rest of what a routine has is in its RoutineInfo, in a parallel
+// pool.
+struct alignas(64) RoutineState {
   RoutineFrame handle;
   WaitKind wait = WaitKind::None;        // what it waits for, once filed
   ReadyListId list = ReadyListId::None;  // the ready list holding it, if any
   bool running = false;
   uint8_t halt = 0;  // kStopAsked, kEnded: finishes once it has suspended
   bool inUse = false;
+  uint32_t index = 0;  // slot in the scheduler
+  uint32_t generation = 1;
   int64_t frame = 0;    // next frame / end of frame: the first frame it may resume in
   double deadline = 0;  // seconds: when the wait is over
   uint64_t seq = 0;     // start order, unique for the scheduler's life
+  Scheduler* scheduler = nullptr;
+  std::exception_ptr error;
 
+  static constexpr uint8_t kStopAsked = 1;  // stopped while it ran
+  static constexpr uint8_t kEnded = 2;      // returned or threw
+  bool Stopped() const { return halt & kStopAsked; }
+};
+
+struct RoutineInfo {
   bool (*until)(void*) = nullptr;  // the predicate, kept in the awaiting frame
   void* untilArg = nullptr;
-  std::exception_ptr error;
-  uint32_t index = 0;  // slot in the scheduler
-  uint32_t generation = 1;
-  Scheduler* scheduler = nullptr;
   // Waiting on another routine: linked into its waiters, in start order.
   RoutineState* awaited = nullptr;
   RoutineState* prevWaiter = nullptr;
@@ -150,10 +157,6 @@ struct RoutineState {
   Ref<Behaviour> owner;
   const Behaviour* ownerKey = nullptr;
   std::string name;
-
-  static constexpr uint8_t kStopAsked = 1;  // stopped while it ran
-  static constexpr uint8_t kEnded = 2;      // returned or threw
-  bool Stopped() const { return halt & kStopAsked; }
 };
 
 // Routines whose waits are checked in one step of the frame. `main` is in start
@@ -213,8 +216,12 @@ class Scheduler {
     RoutineState* last = nullptr;
   };
 
+  static constexpr uint32_t kChunkMask = (1u << kChunkBits) - 1;
   RoutineState& Slot(uint32_t index) const {
-    return chunks_[index >> kChunkBits][index & ((1u << kChunkBits) - 1)];
+    return chunks_[index >> kChunkBits][index & kChunkMask];
+  }
+  RoutineInfo& Info(const RoutineState& s) const {
+    return infoChunks_[s.index >> kChunkBits][s.index & kChunkMask];
   }
   RoutineState* Lookup(RoutineHandle handle) const;
   RoutineState& Allocate();
@@ -237,6 +244,7 @@ class Scheduler {
   const TimeState& time_;
   const FramePhase& phase_;
   std::vector<std::unique_ptr<RoutineState[]>> chunks_;
+  std::vector<std::unique_ptr<RoutineInfo[]>> infoChunks_;
   uint32_t slots_ = 0;
   std::vector<uint32_t> free_;
   ReadyList lists_[2];  // by ReadyListId

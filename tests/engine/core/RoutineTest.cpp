@@ -392,6 +392,51 @@ TEST_F(RoutineTest, NamedCapturingPredicates) {
   EXPECT_EQ(engine.Routines().Count(), 1u);
 }
 
+// Many routines stopped while they wait, between frames and from inside the
+// routine step, with new ones started into the freed places: every live routine
+// resumes once a frame, no stopped one ever again.
+TEST_F(RoutineTest, StoppingManyWaitingRoutines) {
+  struct Counter : Behaviour {
+    std::vector<int> hits = std::vector<int>(1000, 0);
+    std::vector<RoutineHandle> targets;
+    Routine Tick(int i) {
+      for (;;) {
+        ++hits[size_t(i)];
+        co_await NextFrame();
+      }
+    }
+    Routine StopTargetsNextFrame() {
+      co_await NextFrame();
+      for (RoutineHandle h : targets) StopRoutine(h);
+    }
+  };
+  auto& c = engine.CreateObject("counter").AddComponent<Counter>();
+  c.StartRoutine(c.StopTargetsNextFrame());  // first in start order
+  std::vector<RoutineHandle> h;
+  for (int i = 0; i < 300; ++i) h.push_back(c.StartRoutine(c.Tick(i)));
+  for (int i = 0; i < 300; i += 2) c.StopRoutine(h[size_t(i)]);
+  for (int i = 300; i < 400; ++i) h.push_back(c.StartRoutine(c.Tick(i)));
+  for (int i = 1; i < 200; i += 2) c.targets.push_back(h[size_t(i)]);  // stopped inside the step
+  engine.Step();
+  for (int i = 400; i < 600; ++i) h.push_back(c.StartRoutine(c.Tick(i)));
+  engine.Step();
+  for (int i = 600; i < 700; ++i) h.push_back(c.StartRoutine(c.Tick(i)));
+  engine.Step();
+
+  for (int i = 0; i < 700; ++i) {
+    SCOPED_TRACE(i);
+    const bool stopped = i < 300 && (i % 2 == 0 || i < 200);
+    const int expected = stopped ? 1 : i < 400 ? 4 : i < 600 ? 3 : 2;
+    EXPECT_EQ(c.hits[size_t(i)], expected);
+    EXPECT_EQ(engine.Routines().IsRunning(h[size_t(i)]), !stopped);
+  }
+  EXPECT_EQ(engine.Routines().Count(), 50u + 100 + 200 + 100);
+  c.StopAllRoutines();
+  EXPECT_EQ(engine.Routines().Count(), 0u);
+  engine.Step();
+  EXPECT_EQ(c.hits[650], 2);
+}
+
 TEST_F(RoutineTest, DestroyStopsRoutinesAndFreesFrames) {
   host.StartRoutine(host.Steps(10, "s"));
   engine.Destroy(host.Owner());

@@ -75,7 +75,6 @@ RoutineHandle Scheduler::Start(Behaviour& owner, std::string name, Routine routi
   Info(s).name = std::move(name);
   s.seq = ++nextSeq_;
   s.inUse = true;
-  s.running = false;
   s.halt = 0;
   s.wait = WaitKind::None;
   s.list = ReadyListId::None;
@@ -99,9 +98,8 @@ int64_t Scheduler::NextFrameNumber() const {
 // Runs the routine to its next wait and files it under that wait.
 void Scheduler::Resume(RoutineState& s) {
   s.handle.promise().wait = s.wait = WaitKind::None;
-  s.running = true;
+  s.list = ReadyListId::Running;
   s.handle.resume();
-  s.running = false;
   if (s.halt)
     Ended(s);
   else
@@ -130,6 +128,7 @@ void Scheduler::Queue(RoutineState& s, ReadyListId inPass) {
       to = ReadyListId::EndOfFrame;
       break;
     default:  // another routine (linked to it), or something not ours: held until stopped
+      s.list = ReadyListId::None;
       return;
   }
   ReadyList& list = lists_[size_t(to)];
@@ -174,7 +173,8 @@ void Scheduler::Shed(ReadyList& list, ReadyListId id) {
 // order, whatever awaited it.
 void Scheduler::Finish(RoutineState& s) {
   if (s.Stopped()) --pendingStops_;
-  const ReadyListId queued = std::exchange(s.list, ReadyListId::None);
+  ReadyListId queued = std::exchange(s.list, ReadyListId::None);
+  if (queued == ReadyListId::Running) queued = ReadyListId::None;
   if (RoutineState* a = Info(s).awaited) {
     (Info(s).prevWaiter ? Info(*Info(s).prevWaiter).nextWaiter : Info(*a).firstWaiter) =
         Info(s).nextWaiter;
@@ -205,7 +205,6 @@ void Scheduler::Finish(RoutineState& s) {
   const RoutineFrame frame = std::exchange(s.handle, {});
   s.inUse = false;
   s.halt = 0;
-  s.running = false;
   s.wait = WaitKind::None;
   Info(s).until = nullptr;
   Info(s).untilArg = nullptr;
@@ -231,7 +230,8 @@ void Scheduler::Finish(RoutineState& s) {
   for (size_t i = base; i < end; ++i) {
     const auto [waiter, seq] = waiters_[i];
     RoutineState& w = *waiter;
-    if (w.inUse && w.seq == seq && w.wait == WaitKind::Other && !w.running && !w.Stopped())
+    if (w.inUse && w.seq == seq && w.wait == WaitKind::Other && w.list != ReadyListId::Running &&
+        !w.Stopped())
       Resume(w);
   }
   waiters_.resize(base);
@@ -239,7 +239,7 @@ void Scheduler::Finish(RoutineState& s) {
 
 void Scheduler::Stop(RoutineState& s) {
   if (!s.inUse) return;
-  if (s.running) {
+  if (s.list == ReadyListId::Running) {
     s.halt |= RoutineState::kStopAsked;
     ++pendingStops_;
   } else {
@@ -300,7 +300,7 @@ bool Scheduler::Due(RoutineState& s) {
       // and the predicate lives until it returns.
       bool ready = false;
       bool failed = false;
-      s.running = true;
+      const ReadyListId queued = std::exchange(s.list, ReadyListId::Running);
       try {
         ready = Info(s).until(Info(s).untilArg);
       } catch (const std::exception& e) {
@@ -310,8 +310,9 @@ bool Scheduler::Due(RoutineState& s) {
         LogFailure(s, "wait condition of routine", "unknown exception");
         failed = true;
       }
-      s.running = false;
+      s.list = queued;
       if (failed || s.Stopped()) {
+        s.list = ReadyListId::None;  // its entry is the one being visited
         Finish(s);
         return false;
       }
@@ -333,11 +334,9 @@ inline void Scheduler::Visit(RoutineState& s, int64_t frame, int64_t nextFrame) 
     return;
   }
   Routine::promise_type& p = s.handle.promise();
-  s.list = ReadyListId::None;
+  s.list = ReadyListId::Running;
   p.wait = WaitKind::None;
-  s.running = true;
   s.handle.resume();
-  s.running = false;
   if (s.halt) [[unlikely]] {
     Ended(s);
   } else if (id == ReadyListId::Due && p.wait == WaitKind::NextFrame) [[likely]] {

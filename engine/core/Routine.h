@@ -116,8 +116,8 @@ using RoutineFrame = std::coroutine_handle<Routine::promise_type>;
 enum class FramePhase : uint8_t { Outside, Running, EndOfFrame };
 
 // The ready lists a routine can wait in: the routine step of the frame, and
-// the end of the frame.
-enum class ReadyListId : uint8_t { Due, EndOfFrame, None };
+// the end of the frame. A routine in neither is not queued, or is running.
+enum class ReadyListId : uint8_t { Due, EndOfFrame, None, Running };
 
 // One started routine: what each resume touches, one cache line, pooled and
 // reused. The rest of what a routine has is in its RoutineInfo, in a parallel
@@ -125,9 +125,8 @@ enum class ReadyListId : uint8_t { Due, EndOfFrame, None };
 struct alignas(64) RoutineState {
   RoutineFrame handle;
   WaitKind wait = WaitKind::None;        // what it waits for, once filed
-  ReadyListId list = ReadyListId::None;  // the ready list holding it, if any
-  bool running = false;
-  uint8_t halt = 0;  // kStopAsked, kEnded: finishes once it has suspended
+  ReadyListId list = ReadyListId::None;  // the ready list holding it, or Running
+  uint8_t halt = 0;                      // kStopAsked, kEnded: finishes once it has suspended
   bool inUse = false;
   uint32_t index = 0;  // slot in the scheduler
   uint32_t generation = 1;

@@ -107,8 +107,9 @@ void Scheduler::Resume(RoutineState& s) {
 }
 
 // Files a routine that has just suspended under what it awaits. From a list's
-// own pass, a routine going back to that list keeps the walk's order.
-void Scheduler::Queue(RoutineState& s, ReadyListId inPass) {
+// own pass, a routine going back to that list is left to the pass, which files
+// it in the walk's order (true).
+bool Scheduler::Queue(RoutineState& s, ReadyListId inPass) {
   const Routine::promise_type& p = s.handle.promise();
   ReadyListId to = ReadyListId::Due;
   switch (s.wait = p.wait) {
@@ -129,13 +130,11 @@ void Scheduler::Queue(RoutineState& s, ReadyListId inPass) {
       break;
     default:  // another routine (linked to it), or something not ours: held until stopped
       s.list = ReadyListId::None;
-      return;
+      return false;
   }
-  ReadyList& list = lists_[size_t(to)];
-  if (to == inPass)
-    list.PushInOrder(s, to);
-  else
-    list.Push(s, to);
+  if (to == inPass) return true;
+  lists_[size_t(to)].Push(s, to);
+  return false;
 }
 
 // Logs what a routine step or a wait condition threw, once, with the path of
@@ -325,12 +324,12 @@ bool Scheduler::Due(RoutineState& s) {
 
 // One entry of a pass: resumed when its wait is over, otherwise kept in order.
 template <ReadyListId id>
-inline void Scheduler::Visit(RoutineState& s, int64_t frame, int64_t nextFrame) {
-  ReadyList& list = lists_[size_t(id)];
+inline void Scheduler::Visit(RoutineState& s, int64_t frame, int64_t nextFrame,
+                             RoutineState**& out) {
   if (s.list != id) return;  // stopped since it queued
   const bool due = s.wait == WaitKind::NextFrame ? frame >= s.frame : Due(s);
   if (!due) {
-    if (s.list == id) list.PushInOrder(s, id);  // a predicate may have ended it
+    if (s.list == id) *out++ = &s;  // a predicate may have ended it
     return;
   }
   Routine::promise_type& p = s.handle.promise();
@@ -341,10 +340,12 @@ inline void Scheduler::Visit(RoutineState& s, int64_t frame, int64_t nextFrame) 
     Ended(s);
   } else if (id == ReadyListId::Due && p.wait == WaitKind::NextFrame) [[likely]] {
     s.wait = WaitKind::NextFrame;
+    s.list = id;
     s.frame = nextFrame;
-    list.PushInOrder(s, id);
-  } else {
-    Queue(s, id);
+    *out++ = &s;
+  } else if (Queue(s, id)) {
+    s.list = id;
+    *out++ = &s;
   }
 }
 
@@ -359,7 +360,9 @@ void Scheduler::Pass() {
   // Nothing a routine does escapes it, but the list must never stay in a pass.
   struct Done {
     ReadyList& list;
+    bool walked = false;
     ~Done() {
+      if (!walked) std::erase(list.main, nullptr);
       list.passMain.clear();
       list.passLate.clear();
       list.passing = false;
@@ -383,8 +386,12 @@ void Scheduler::Pass() {
   const int64_t nextFrame = NextFrameNumber();
   RoutineState* const* i = list.passMain.data();
   RoutineState* const* const n = i + list.passMain.size();
+  // During the pass only the pass files into `main` (others go to `late`), at
+  // most once for each entry it walks.
+  list.main.resize(list.passMain.size() + late.size());
+  RoutineState** out = list.main.data();
   if (late.empty()) {
-    for (; i != n; ++i) Visit<id>(**i, frame, nextFrame);
+    for (; i != n; ++i) Visit<id>(**i, frame, nextFrame, out);
   } else {
     RoutineState* const* j = late.data();
     RoutineState* const* const m = j + late.size();
@@ -393,9 +400,12 @@ void Scheduler::Pass() {
       while (i != n && stale(*i)) ++i;
       while (j != m && stale(*j)) ++j;
       if (i == n && j == m) break;
-      Visit<id>(*(j == m || (i != n && (*i)->seq < (*j)->seq) ? *i++ : *j++), frame, nextFrame);
+      Visit<id>(*(j == m || (i != n && (*i)->seq < (*j)->seq) ? *i++ : *j++), frame, nextFrame,
+                out);
     }
   }
+  list.main.resize(size_t(out - list.main.data()));
+  done.walked = true;
   list.passMain.clear();
   late.clear();
   // Slots held before this pass began had their entries in it.

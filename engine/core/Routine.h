@@ -171,11 +171,6 @@ struct ReadyList {
   size_t stale = 0;
   bool passing = false;
 
-  // From the list's own pass, which walks in start order.
-  void PushInOrder(RoutineState& s, ReadyListId id) {
-    s.list = id;
-    main.push_back(&s);
-  }
   void Push(RoutineState& s, ReadyListId id) {
     s.list = id;
     if (!passing && (main.empty() || main.back()->seq < s.seq))
@@ -226,7 +221,7 @@ class Scheduler {
   RoutineState& Allocate();
   int64_t NextFrameNumber() const;
   void Resume(RoutineState& s);
-  void Queue(RoutineState& s, ReadyListId inPass);
+  bool Queue(RoutineState& s, ReadyListId inPass);
   void Stop(RoutineState& s);
   void Finish(RoutineState& s);
   void Ended(RoutineState& s);
@@ -234,7 +229,7 @@ class Scheduler {
   template <ReadyListId id>
   void Pass();
   template <ReadyListId id>
-  void Visit(RoutineState& s, int64_t frame, int64_t nextFrame);
+  void Visit(RoutineState& s, int64_t frame, int64_t nextFrame, RoutineState**& out);
   void Shed(ReadyList& list, ReadyListId id);
   template <class Match>
   void StopWhere(const Behaviour& owner, Match match);

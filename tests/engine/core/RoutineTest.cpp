@@ -44,14 +44,8 @@ struct Host : Behaviour {
 // Until's shape: a predicate that owns memory is refused inside co_await (g++ 12
 // frees its captures twice there) and taken by name; one that only refers is
 // fine in place.
-auto OwningPredicate() {
-  return [s = std::string("owned")] { return s.empty(); };
-}
-auto ReferringPredicate(const bool& flag) {
-  return [&flag, n = 3] { return flag && n > 0; };
-}
-using Owning = decltype(OwningPredicate());
-using Referring = decltype(ReferringPredicate(std::declval<const bool&>()));
+using Owning = decltype([s = std::string("owned")] { return s.empty(); });
+using Referring = decltype([p = static_cast<const bool*>(nullptr), n = 3] { return *p && n > 0; });
 static_assert(!std::is_constructible_v<Until<Owning>, Owning>);
 static_assert(std::is_constructible_v<Until<Owning>, Owning&>);
 static_assert(std::is_constructible_v<Until<Referring>, Referring>);

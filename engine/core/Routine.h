@@ -8,6 +8,21 @@
 //     ...
 //   }
 //   StartRoutine("_Fade", _Fade());
+//
+// The rule for Until predicates. g++ 12 miscompiles a lambda (or any aggregate)
+// built inside a co_await expression: its captures are made as separate
+// temporaries, the lambda gets a bitwise copy of them, and both are destroyed,
+// so a lambda that captures a string, a container or a smart pointer by value
+// is freed twice. A predicate written in place must therefore be trivially
+// copyable (capturing only references, pointers, `this`, numbers, refs); one
+// that owns memory is named first, and the wait keeps its own copy of it:
+//
+//   co_await engine::Until([this] { return p_Ready; });        // in place: fine
+//   auto arrived = [this, name] { return Find(name) != nullptr; };
+//   co_await engine::Until(arrived);                           // named: fine
+//
+// `co_await engine::Until([name] { ... })` with an owning capture does not
+// compile.
 
 #include <coroutine>
 #include <cstdint>
@@ -16,6 +31,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +47,17 @@ class Routine;
 namespace detail {
 class Scheduler;
 struct RoutineState;
+
+enum class WaitKind : uint8_t {
+  None,
+  NextFrame,
+  GameSeconds,
+  RealSeconds,
+  EndOfFrame,
+  Until,
+  Other
+};
+
 }  // namespace detail
 
 // Names a started routine. Stale handles are harmless: they name nothing.
@@ -49,12 +77,16 @@ class Routine {
  public:
   struct promise_type {
     detail::RoutineState* state = nullptr;
+    // What the routine last awaited, noted as it suspends; in the frame, where
+    // the suspending routine writes without a hop.
+    detail::WaitKind wait = detail::WaitKind::None;
+    double seconds = 0;
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
-    void return_void() noexcept {}
+    void return_void() noexcept;
     void unhandled_exception() noexcept;
   };
 
@@ -78,37 +110,74 @@ class Routine {
 
 namespace detail {
 
-enum class WaitKind : uint8_t {
-  None,
-  NextFrame,
-  GameSeconds,
-  RealSeconds,
-  EndOfFrame,
-  Until,
-  Other
-};
+using RoutineFrame = std::coroutine_handle<Routine::promise_type>;
 
 // Where a frame is, for waits that depend on it.
 enum class FramePhase : uint8_t { Outside, Running, EndOfFrame };
 
-struct RoutineState {
-  std::coroutine_handle<Routine::promise_type> handle;
+// The ready lists a routine can wait in: the routine step of the frame, and
+// the end of the frame. A routine in neither is not queued, or is running.
+enum class ReadyListId : uint8_t { Due, EndOfFrame, None, Running };
+
+// One started routine: what each resume touches, one cache line, pooled and
+// reused. The rest of what a routine has is in its RoutineInfo, in a parallel
+// pool.
+struct alignas(64) RoutineState {
+  RoutineFrame handle;
+  WaitKind wait = WaitKind::None;        // what it waits for, once filed
+  ReadyListId list = ReadyListId::None;  // the ready list holding it, or Running
+  uint8_t halt = 0;                      // kStopAsked, kEnded: finishes once it has suspended
+  bool inUse = false;
+  uint32_t index = 0;  // slot in the scheduler
+  uint32_t generation = 1;
+  int64_t frame = 0;    // next frame / end of frame: the first frame it may resume in
+  double deadline = 0;  // seconds: when the wait is over
+  uint64_t seq = 0;     // start order, unique for the scheduler's life
+  Scheduler* scheduler = nullptr;
+  std::exception_ptr error;
+
+  static constexpr uint8_t kStopAsked = 1;  // stopped while it ran
+  static constexpr uint8_t kEnded = 2;      // returned or threw
+  bool Stopped() const { return halt & kStopAsked; }
+};
+
+struct RoutineInfo {
+  bool (*until)(void*) = nullptr;  // the predicate, kept in the awaiting frame
+  void* untilArg = nullptr;
+  // Waiting on another routine: linked into its waiters, in start order.
+  RoutineState* awaited = nullptr;
+  RoutineState* prevWaiter = nullptr;
+  RoutineState* nextWaiter = nullptr;
+  RoutineState* firstWaiter = nullptr;
+  RoutineState* lastWaiter = nullptr;
+  // The owner's routines, in start order.
+  RoutineState* prevOfOwner = nullptr;
+  RoutineState* nextOfOwner = nullptr;
   Ref<Behaviour> owner;
   const Behaviour* ownerKey = nullptr;
   std::string name;
-  uint32_t index = 0;  // slot in the scheduler
-  uint32_t generation = 1;
-  uint32_t orderPos = 0;
-  bool inUse = false;
-  bool running = false;
-  bool stopped = false;
-  WaitKind wait = WaitKind::None;
-  int64_t frame = 0;
-  double deadline = 0;
-  std::function<bool()> until;
-  RoutineHandle awaited;
-  std::exception_ptr error;
-  Scheduler* scheduler = nullptr;
+};
+
+// Routines whose waits are checked in one step of the frame. `main` is in start
+// order; a routine queued behind a later-started one goes to `late`, and a pass
+// walks both in start order. An entry whose routine no longer names this list
+// is stale (the routine stopped) and is skipped; the slot of a routine stopped
+// while queued is not reused until no stale entry can name it.
+struct ReadyList {
+  std::vector<RoutineState*> main, late;
+  std::vector<RoutineState*> passMain, passLate;    // what the running pass walks
+  std::vector<std::pair<uint32_t, uint32_t>> held;  // slots stopped while queued, and the epoch
+  uint32_t epoch = 0;                               // passes begun
+  size_t stale = 0;
+  bool passing = false;
+
+  void Push(RoutineState& s, ReadyListId id) {
+    s.list = id;
+    if (!passing && (main.empty() || main.back()->seq < s.seq))
+      main.push_back(&s);
+    else
+      late.push_back(&s);
+  }
 };
 
 // Owns every routine of one engine and resumes them.
@@ -116,53 +185,87 @@ class Scheduler {
  public:
   Scheduler(const TimeState& time, const FramePhase& phase) : time_(time), phase_(phase) {}
   ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
 
   RoutineHandle Start(Behaviour& owner, std::string name, Routine routine);
   void Stop(RoutineHandle handle);
   void StopNamed(const Behaviour& owner, std::string_view name);
   void StopAll(const Behaviour& owner);
   bool IsRunning(RoutineHandle handle) const { return Lookup(handle) != nullptr; }
-  size_t Count() const;
+  size_t Count() const { return live_ - pendingStops_; }
 
   // Frame steps: waits that are over resume, in start order.
   void ResumeDue();
   void ResumeEndOfFrame();
 
   // Called by the waits from inside a running routine.
-  void WaitNextFrame(RoutineState& s);
-  void WaitSeconds(RoutineState& s, double seconds, bool real);
-  void WaitEndOfFrame(RoutineState& s);
-  bool WaitUntil(RoutineState& s, std::function<bool()> predicate);  // false: no wait needed
-  bool WaitFor(RoutineState& s, RoutineHandle other);                // false: no wait needed
+  bool WaitUntil(RoutineState& s, bool (*until)(void*), void* arg);  // false: no wait
+  bool WaitFor(RoutineState& s, RoutineHandle other);                // false: no wait
 
  private:
+  static constexpr uint32_t kChunkBits = 6;  // states are pooled 64 to a chunk
+  struct OwnerRoutines {
+    RoutineState* first = nullptr;
+    RoutineState* last = nullptr;
+  };
+
+  static constexpr uint32_t kChunkMask = (1u << kChunkBits) - 1;
+  RoutineState& Slot(uint32_t index) const {
+    return chunks_[index >> kChunkBits][index & kChunkMask];
+  }
+  RoutineInfo& Info(const RoutineState& s) const {
+    return infoChunks_[s.index >> kChunkBits][s.index & kChunkMask];
+  }
   RoutineState* Lookup(RoutineHandle handle) const;
+  RoutineState& Allocate();
+  int64_t NextFrameNumber() const;
   void Resume(RoutineState& s);
+  bool Queue(RoutineState& s, ReadyListId inPass);
+  void Stop(RoutineState& s);
   void Finish(RoutineState& s);
+  void Ended(RoutineState& s);
   bool Due(RoutineState& s);
-  void Compact();
+  template <ReadyListId id>
+  void Pass();
+  template <ReadyListId id>
+  void Visit(RoutineState& s, int64_t frame, int64_t nextFrame, RoutineState**& out);
+  void Shed(ReadyList& list, ReadyListId id);
+  template <class Match>
+  void StopWhere(const Behaviour& owner, Match match);
+  void LogFailure(RoutineState& s, const char* step, const char* what);
 
   const TimeState& time_;
   const FramePhase& phase_;
-  std::vector<std::unique_ptr<RoutineState>> states_;
+  std::vector<std::unique_ptr<RoutineState[]>> chunks_;
+  std::vector<std::unique_ptr<RoutineInfo[]>> infoChunks_;
+  uint32_t slots_ = 0;
   std::vector<uint32_t> free_;
-  std::vector<uint32_t> order_;  // slot indices in start order; kTomb once finished
-  bool holes_ = false;
-  int passes_ = 0;  // iterations of order_ under way; compaction waits for them
+  ReadyList lists_[2];  // by ReadyListId
+  std::unordered_map<const Behaviour*, OwnerRoutines> owners_;
+  std::vector<std::pair<RoutineState*, uint64_t>>
+      waiters_;  // being resumed; nested finishes stack up
+  uint64_t nextSeq_ = 0;
+  size_t live_ = 0;
+  size_t pendingStops_ = 0;
 };
 
-// The state of the routine that is suspending; every engine wait is awaited
-// from a Routine.
-inline RoutineState& StateOf(std::coroutine_handle<> h) {
-  return *std::coroutine_handle<Routine::promise_type>::from_address(h.address()).promise().state;
+inline RoutineState& StateOf(RoutineFrame h) {
+  return *h.promise().state;
 }
 
 }  // namespace detail
 
-// Resumes in the next frame, never later in the frame it was asked in.
+// The waits, each awaited from a Routine. The common ones only note what they
+// wait for; the scheduler files the routine once it has suspended.
+
+// Resumes in the next frame, never later in the frame it was asked in; asked
+// between frames, in the next frame's routine step.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(detail::RoutineFrame h) const noexcept {
+    h.promise().wait = detail::WaitKind::NextFrame;
+  }
   void await_resume() const noexcept {}
 };
 
@@ -172,7 +275,10 @@ struct Seconds {
   explicit Seconds(double t) : seconds(t) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(detail::RoutineFrame h) const noexcept {
+    h.promise().wait = detail::WaitKind::GameSeconds;
+    h.promise().seconds = seconds;
+  }
   void await_resume() const noexcept {}
 };
 
@@ -181,25 +287,45 @@ struct RealSeconds {
   explicit RealSeconds(double t) : seconds(t) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(detail::RoutineFrame h) const noexcept {
+    h.promise().wait = detail::WaitKind::RealSeconds;
+    h.promise().seconds = seconds;
+  }
   void await_resume() const noexcept {}
 };
 
 // Resumes at the end of this frame, after everything has drawn.
 struct EndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(detail::RoutineFrame h) const noexcept {
+    h.promise().wait = detail::WaitKind::EndOfFrame;
+  }
   void await_resume() const noexcept {}
 };
 
-// Resumes once the predicate holds: at once when it already does, otherwise
-// polled once a frame with the other waits.
-struct Until {
-  explicit Until(std::function<bool()> p) : predicate(std::move(p)) {}
-  std::function<bool()> predicate;
+// Resumes once the predicate holds: checked at once when awaited, then once in
+// every routine step of the frame. The wait owns a copy of the predicate, made
+// before the routine suspends (see the rule at the top of this file).
+template <class P>
+class Until {
+ public:
+  explicit Until(const P& named) : predicate_(named) {}
+  explicit Until(P&& inPlace) requires std::is_trivially_copyable_v<P> : predicate_(inPlace) {}
+  // An owning predicate written inside co_await: name it first (top of file).
+  Until(P&&) requires(!std::is_trivially_copyable_v<P>) = delete;
+
   bool await_ready() const noexcept { return false; }
-  bool await_suspend(std::coroutine_handle<> h);
+  bool await_suspend(detail::RoutineFrame h) {
+    detail::RoutineState& s = detail::StateOf(h);
+    return s.scheduler->WaitUntil(s, &Check, &predicate_);
+  }
   void await_resume() const noexcept {}
+
+ private:
+  static bool Check(void* p) { return bool(std::invoke(*static_cast<P*>(p))); }
+  P predicate_;
 };
+template <class P>
+Until(P&&) -> Until<std::decay_t<P>>;
 
 }  // namespace engine

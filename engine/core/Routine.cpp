@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -143,7 +144,7 @@ void Scheduler::LogFailure(RoutineState& s, const char* step, const char* what) 
   std::string where = step;
   if (!Info(s).name.empty()) where += " " + Info(s).name;
   if (Behaviour* b = Info(s).owner.Get())
-    LogCallbackException(*b, where.c_str(), what);
+    LogCallbackException(b, where, what);
   else
     Log::Exception(what, {}, where);
 }

@@ -32,3 +32,10 @@ void GameCam::BlendCamera(const engine::Vector3& offset, float fov, float time) 
   _blendTargetFov = fov;
   _blendTime = _blendCurrent = time;
 }
+
+void GameCam::Shake(float time, float horizontal, float vertical) {
+  _shakeTime = time;
+  _totalShakeTime = time;
+  _shakeHorizontal = horizontal;
+  _shakeVertical = vertical;
+}

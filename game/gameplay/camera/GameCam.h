@@ -17,6 +17,8 @@ class GameCam : public SingletonBehaviour<GameCam> {
   // A linear blend from the present offset and field of view over time
   // seconds; time <= 0 takes the new values at once.
   void BlendCamera(const engine::Vector3& offset, float fov, float time);
+  // Shakes the camera for time seconds with the two intensities.
+  void Shake(float time, float horizontal, float vertical);
 
   engine::Vector3 _target = engine::Vector3::Zero();
   engine::Quaternion _targetRotation = engine::Quaternion::Identity();
@@ -29,4 +31,8 @@ class GameCam : public SingletonBehaviour<GameCam> {
   float _blendTargetFov = 0;
   float _blendTime = 0;
   float _blendCurrent = 0;
+  float _shakeTime = 0;
+  float _totalShakeTime = 1;
+  float _shakeHorizontal = 0;
+  float _shakeVertical = 0;
 };

@@ -1,0 +1,144 @@
+// Runs on the shipped game scene with the contacts live: with no input the
+// trolley meets the track's obstacles and the run ends by a death; steered by
+// the scripted input file it dodges them by lane switches and collects coins.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/content/Enum.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputService.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/io/Prefs.h"
+#include "engine/platform/Application.h"
+#include "game/flow/RunControl.h"
+#include "game/gameplay/generator/Generator.h"
+#include "game/gameplay/objects/PelkObjectRuntime.h"
+#include "game/gameplay/player/PlayerController.h"
+#include "game/profile/User.h"
+#include "game/ui/GameOverPanel.h"
+#include "game/ui/hud/GameHUD.h"
+#include "gtest/gtest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vector3;
+
+class ShippedRun : public ::testing::Test {
+ protected:
+  ShippedRun()
+      : dir(fs::temp_directory_path() /
+            ("pelk-shipped-run-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        engine(engine::EngineConfig{.fixedStep = 1.0 / 60, .seed = 5}) {
+    fs::remove_all(dir);
+    engine.Logs().Subscribe([this](const engine::LogLine& l) {
+      if (l.text.find("the run ended by") != std::string::npos) ++deaths;
+    });
+    engine.Service<engine::PrefsService>().SetDataDirectory(dir);
+  }
+  ~ShippedRun() override { fs::remove_all(dir); }
+
+  void Load(const char* script = nullptr) {
+    if (script) {
+      auto input = engine::ScriptedInput::LoadFile(fs::path(PELK_TEST_FIXTURES) / "input" / script);
+      ASSERT_TRUE(input.has_value());
+      engine.Service<engine::Application>().SetHasTouch(input->UsesTouch());
+      engine.Service<engine::InputService>().Use(std::move(*input));
+    }
+    ASSERT_TRUE(engine.LoadScene("scene"));
+    player = PlayerController::Instance().Get();
+    ASSERT_TRUE(player);
+  }
+
+  // The hurting objects of the player's piece and the next.
+  template <class F>
+  void ForEachNearObject(F f) {
+    MapPiece* piece = player->m_playerTraveler.current();
+    for (MapPiece* m : {piece, piece ? piece->GetNext(0) : nullptr}) {
+      if (!m) continue;
+      for (const auto& obj : m->trackObjects())
+        if (obj && obj->pelkObjectDef()) f(*obj);
+    }
+  }
+
+  fs::path dir;
+  engine::Engine engine;
+  PlayerController* player = nullptr;
+  int deaths = 0;
+};
+
+TEST_F(ShippedRun, WithNoInputTheTrolleyHitsObstaclesAndTheRunEndsByADeath) {
+  Load();
+  RunControl::OfflineGame() = false;  // and no link: offline
+  bool wasDizzy = false;
+  for (int frame = 0; frame < 120 * 60 && player->Enabled(); ++frame) {
+    engine.Step();
+    if (player->Enabled()) wasDizzy |= player->_vunerableOnHitTime > 0;
+  }
+  ASSERT_FALSE(player->Enabled()) << "the run went on to " << player->distance();
+  EXPECT_TRUE(wasDizzy) << "a first hit left the character dizzy";
+  EXPECT_LT(player->CurrentHealth(), 0);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(player->ReasonForRunEnd(), "obstacle");
+  User& user = *User::Instance();
+  EXPECT_EQ(user.GetDeathsOfType(DeathType::obstacle), 1);
+  EXPECT_EQ(user.GetTotalDeaths(), 1);
+  ASSERT_TRUE(player->m_GOPanel);
+  EXPECT_EQ(player->m_GOPanel->m_Coins, std::to_string(player->gold()));
+  EXPECT_EQ(player->m_GOPanel->m_Meters, player->distanceAsDisplayString());
+  EXPECT_GT(player->gold(), 0);
+  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  EXPECT_FALSE(Generator::Instance()->Enabled());
+  EXPECT_EQ(GameHUD::Instance()->m_DeathCrossPresses, 1);
+}
+
+TEST_F(ShippedRun, TheScriptedRunDodgesTheFirstObstaclesAndCollectsCoins) {
+  Load("trainyard_run.txt");
+  // The run starts; the trolley waits at the start for a second.
+  while (dynamic_cast<DoNothingState*>(player->currentState().get()) ||
+         engine::Time::FrameCount() < 2)
+    engine.Step();
+  const int health = player->CurrentHealth();
+  std::set<PelkObjectRuntime*> near, passed;
+  int coins = 0;
+  std::optional<int> dodgedFrom;
+  for (int frame = int(engine::Time::FrameCount()); frame < 700; ++frame) {
+    // Coins within reach before the frame that are pooled after it were collected.
+    std::set<PelkObjectRuntime*> reach;
+    ForEachNearObject([&](PelkObjectRuntime& obj) {
+      if (obj.pelkObjectDef()->m_ObjectRules && obj.pelkObjectDef()->m_ObjectRules->m_Gold > 0 &&
+          (obj.GetTransform().Position() - player->_collisionPoint).Magnitude() < 4)
+        reach.insert(&obj);
+    });
+    const int startRail = player->m_playerTraveler.GetTrackIndex();
+    engine.Step();
+    for (PelkObjectRuntime* obj : reach) coins += obj->p_IsPooled;
+    ASSERT_TRUE(player->Enabled()) << "frame " << frame;
+    ASSERT_EQ(player->_vunerableOnHitTime, 0) << "a hit at frame " << frame;
+    ASSERT_EQ(player->CurrentHealth(), health);
+    // The hurting objects the trolley passes, and where it was when it did.
+    ForEachNearObject([&](PelkObjectRuntime& obj) {
+      const TrackObject* rules = obj.pelkObjectDef()->m_ObjectRules.Get();
+      if (!rules || !rules->m_HurtsOnPickup || passed.count(&obj)) return;
+      const Vector3 d = obj.GetTransform().Position() - player->getPosition();
+      if (Vector3::Dot(d, player->GetTransform().Forward()) > 0) return;
+      passed.insert(&obj);
+      const float side = std::abs(Vector3::Dot(d, player->GetTransform().Right()));
+      if (!dodgedFrom && side < 3.5f) dodgedFrom = startRail;
+    });
+  }
+  ASSERT_TRUE(dodgedFrom.has_value()) << "an obstacle on a neighbouring rail was passed";
+  EXPECT_GT(passed.size(), 1u);
+  EXPECT_GT(coins, 10);
+  // Coins count half, the odd one carried.
+  EXPECT_EQ(2 * player->gold() + player->_goldCarry, coins);
+  EXPECT_EQ(GameHUD::Instance()->m_Coins, std::to_string(player->gold()));
+}
+
+}  // namespace

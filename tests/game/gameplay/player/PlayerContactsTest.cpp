@@ -383,9 +383,11 @@ TEST_F(Contacts, ARunThatEndsInsideThePassDiesOnce) {
     player->_vunerableOnHitTime = 5;  // dizzy: this hit costs the last helmet
     PelkObjectDef* wall = Def("wall", 15, Rules("wall"));
     wall->m_deathType = DeathType::wall;
-    Put(Def("barrier", 7, Hurting()), at);
+    // Consumed on contact: the pass must not give it back a second time.
+    Put(Def("crate", 7, Hurting(EnemyEvent::destroy)), at);
     PelkObjectRuntime& coin = Put(Def("coin", 7, Coin(5)), at);
     PelkObjectRuntime& w = Put(wall, at);
+    lines.clear();
     Frame();
     EXPECT_EQ(player->ReasonForRunEnd(), "obstacle");
     EXPECT_EQ(user->GetDeathsOfType(DeathType::obstacle), 1);
@@ -396,6 +398,7 @@ TEST_F(Contacts, ARunThatEndsInsideThePassDiesOnce) {
     EXPECT_FALSE(coin._hadBeenHit);
     EXPECT_FALSE(w._hadBeenHit);
     EXPECT_EQ(CountLines(LogType::Error, "CollideAgainstObjects"), 0);
+    EXPECT_EQ(CountLines(LogType::Warning, "Pool push ignored"), 0);
   }
 }
 

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/content/Enum.h"
 #include "engine/core/Engine.h"
@@ -17,6 +19,7 @@
 #include "engine/platform/Application.h"
 #include "game/flow/RunControl.h"
 #include "game/gameplay/generator/Generator.h"
+#include "game/gameplay/objects/PelkObjectPool.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
@@ -39,6 +42,11 @@ class ShippedRun : public ::testing::Test {
     fs::remove_all(dir);
     engine.Logs().Subscribe([this](const engine::LogLine& l) {
       if (l.text.find("the run ended by") != std::string::npos) ++deaths;
+      // The track's own faults (this scene runs without the profile's).
+      if ((l.type == engine::LogType::Error || l.type == engine::LogType::Warning) &&
+          (l.text.find("Pool") != std::string::npos ||
+           l.text.find("CollideAgainstObjects") != std::string::npos))
+        faults.push_back(l.text);
     });
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
   }
@@ -71,6 +79,7 @@ class ShippedRun : public ::testing::Test {
   engine::Engine engine;
   PlayerController* player = nullptr;
   int deaths = 0;
+  std::vector<std::string> faults;  // error and warning lines
 };
 
 TEST_F(ShippedRun, WithNoInputTheTrolleyHitsObstaclesAndTheRunEndsByADeath) {
@@ -139,6 +148,82 @@ TEST_F(ShippedRun, TheScriptedRunDodgesTheFirstObstaclesAndCollectsCoins) {
   // Coins count half, the odd one carried.
   EXPECT_EQ(2 * player->gold() + player->_goldCarry, coins);
   EXPECT_EQ(GameHUD::Instance()->m_Coins, std::to_string(player->gold()));
+}
+
+// Stands still on its rail.
+class StandState : public DefaultTrolleyState {
+ public:
+  std::shared_ptr<TrolleyState> NewOfSameClass() const override {
+    return std::make_shared<StandState>();
+  }
+  float Update(float, bool) override { return 0; }
+};
+
+void Walk(MapPiece* piece, const std::function<void(MapPiece&)>& f) {
+  if (!piece) return;
+  f(*piece);
+  for (int i = 0; i < piece->numExits(); ++i) Walk(piece->GetNext(i), f);
+}
+
+// A tutorial hit starts the tutorial's track again from inside the contact
+// pass: the pass must leave the new track and the pools alone.
+TEST_F(ShippedRun, ATutorialRetryInsideTheContactPassLeavesTheNewTrackWhole) {
+  Load();
+  if (engine::SceneObject* quick = engine.Find("QuickRun")) quick->SetActive(false);
+  Generator& generator = *Generator::Instance();
+  Generator::Hooks().GetShowTutorial = [] { return true; };
+  generator.StartGenerator(player->environmentController());
+  ASSERT_TRUE(generator.onTutorial());
+  player->currentState(std::make_shared<StandState>());
+  engine.Step();
+
+  TrackObject rules;
+  rules.m_name = "crate";
+  rules.m_HurtsOnPickup = true;
+  rules.m_EnemyEvent = EnemyEvent::destroy;
+  PelkObjectDef crate;
+  crate.SetName("crate");
+  crate.m_HeightMask = 7;
+  crate.m_ObjectRules = &rules;
+  crate.p_PoolSize = 2;
+  crate.InitPool();
+  MapPiece* piece = player->m_playerTraveler.current();
+  ASSERT_TRUE(piece && piece->trackModel());
+  PelkObjectRuntime& obj = *crate.pool()->Pop();
+  obj.GetTransform().SetParent(&piece->trackModel()->GetTransform());
+  obj.GetTransform().SetPosition(player->_collisionPoint);
+  piece->AddTrackObject(obj);
+  const int health = player->CurrentHealth();
+  const int runs = generator.RunCount();
+  faults.clear();
+
+  engine.Step();
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  EXPECT_GT(generator.RunCount(), runs) << "the track started again";
+  EXPECT_EQ(player->CurrentHealth(), health);
+  EXPECT_TRUE(player->Enabled());
+  ASSERT_FALSE(GameHUD::Instance()->m_Messages.empty());
+  EXPECT_EQ(GameHUD::Instance()->m_Messages.back().text, "tutorial_again");
+  EXPECT_TRUE(obj.p_IsPooled);
+  // Every pool holds each of its ready instances once, and the new track has
+  // every slot filled.
+  std::vector<PelkObjectDef*> defs{&crate};
+  for (const auto& def : generator.m_PelkObjectDefs->p_PelkObjectDefs) defs.push_back(def.Get());
+  for (PelkObjectDef* def : defs) {
+    std::set<PelkObjectRuntime*> ready;
+    PelkObjectPool& pool = *def->pool();
+    for (int i = pool.Current(); i < pool.Length(); ++i)
+      EXPECT_TRUE(ready.insert(pool.p_Pool[size_t(i)].Get()).second) << def->m_name;
+  }
+  int slots = 0;
+  Walk(generator.SceneFirst(), [&](MapPiece& m) {
+    for (const auto& slot : m.trackObjects()) {
+      ++slots;
+      EXPECT_TRUE(slot) << "a slot of the new track was cleared";
+    }
+  });
+  EXPECT_GT(slots, 0);
+  generator.StopGenerator();
 }
 
 }  // namespace

@@ -432,4 +432,35 @@ TEST_F(PlayerHits, EnergyDropPitStopsAndTimeGoingBackwards) {
   EXPECT_NE(dynamic_cast<TrolleySlowDown*>(p.currentState().get()), nullptr);
 }
 
+// The mystery box at the edges of its bands.
+TEST_F(PlayerHits, TheMysteryBoxAtItsBandEdges) {
+  const auto seedFor = [](int r) {
+    for (uint32_t seed = 1;; ++seed) {
+      engine::UniformRandom probe(seed);
+      if (probe.Range(0, 95) == r) {
+        engine::Random::Seed(seed);
+        return;
+      }
+    }
+  };
+  struct Edge {
+    int r;
+    const char* message;
+  };
+  const Edge edges[] = {
+      {0, "Wheel token!"},   {9, "Wheel token!"},         {10, "Extra helmet!"},
+      {29, "Extra helmet!"}, {30, "+100 gold!"},          {49, "+100 gold!"},
+      {50, "+1000 gold!"},   {54, "+1000 gold!"},         {55, "Start rocket!"},
+      {69, "Start rocket!"}, {70, "Super start rocket!"}, {74, "Super start rocket!"},
+      {75, "Energy kiss!"},  {94, "Energy kiss!"}};
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(e.r);
+    hud->ClearMessages();
+    seedFor(e.r);
+    player->ObjectCollide(PickupsEnum::MysteryBox);
+    ASSERT_FALSE(hud->m_Messages.empty());
+    EXPECT_EQ(hud->m_Messages.front().text, e.message);
+  }
+}
+
 }  // namespace

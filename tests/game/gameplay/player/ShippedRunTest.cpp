@@ -19,6 +19,7 @@
 #include "engine/platform/Application.h"
 #include "game/flow/RunControl.h"
 #include "game/gameplay/generator/Generator.h"
+#include "game/gameplay/level/Worlds.h"
 #include "game/gameplay/objects/PelkObjectPool.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/player/PlayerController.h"
@@ -51,6 +52,16 @@ class ShippedRun : public ::testing::Test {
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
   }
   ~ShippedRun() override { fs::remove_all(dir); }
+
+  // The scene with the profile of the start-up scene, the run started by the
+  // test rather than by the scene's stand-in.
+  void LoadWithProfile() {
+    engine.CreateObject("Profile").AddComponent<User>();
+    Load();
+    if (engine::SceneObject* quick = engine.Find("QuickRun")) quick->SetActive(false);
+    Generator::Hooks().GetShowTutorial = [] { return false; };
+    Generator::Instance()->StartGenerator(player->environmentController());
+  }
 
   void Load(const char* script = nullptr) {
     if (script) {
@@ -148,6 +159,83 @@ TEST_F(ShippedRun, TheScriptedRunDodgesTheFirstObstaclesAndCollectsCoins) {
   // Coins count half, the odd one carried.
   EXPECT_EQ(2 * player->gold() + player->_goldCarry, coins);
   EXPECT_EQ(GameHUD::Instance()->m_Coins, std::to_string(player->gold()));
+}
+
+// Drives along the track at a fixed pace, as the running states do.
+class DriveState : public DefaultTrolleyState {
+ public:
+  std::shared_ptr<TrolleyState> NewOfSameClass() const override {
+    return std::make_shared<DriveState>();
+  }
+  float Update(float, bool invincible) override {
+    return Generator::Instance()->UpdatePlayer(nullptr, invincible, 60);
+  }
+};
+
+// In the summer world a good enough surfboard makes every coin count.
+TEST_F(ShippedRun, SummerWithTheSurfboardAtLevelTwoCountsEveryCoin) {
+  LoadWithProfile();
+  Generator& generator = *Generator::Instance();
+  generator.m_SkywispAllowSceneForce = true;
+  generator.m_SkywispForceScene = WorldsEnum::summer;
+  player->SetCheatInvincibility(true);
+  player->currentState(std::make_shared<DriveState>());
+  for (int frame = 0; frame < 200 * 60 && !generator.summerPlaying(); ++frame) {
+    generator.powerupTime(0);
+    player->_currentEnergy = 150;
+    engine.Step();
+  }
+  ASSERT_TRUE(generator.summerPlaying());
+  User& user = *User::Instance();
+  struct Case {
+    int level;  // 0: no surfboard upgrade
+    int gold;   // from two one-coin pickups
+  };
+  for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 2}}) {
+    SCOPED_TRACE(c.level);
+    if (c.level > 0) {
+      DuskNetClient::PelkCartRally::StoreItems::SurfboardUpgrade board;
+      board.Value = 1;
+      board.Level = c.level;
+      user.SetUpgrade(&board);
+    }
+    player->_goldCarry = 0;
+    const int before = player->gold();
+    player->AddGold(1);
+    player->AddGold(1);
+    EXPECT_EQ(player->gold() - before, c.gold);
+  }
+}
+
+// Out of energy on the track: the trolley slows down, stops, and the HUD opens
+// the out-of-energy panel with the banked and the run's gold.
+TEST_F(ShippedRun, AnEmptyBatteryStopsTheTrolleyAndOpensThePanel) {
+  LoadWithProfile();
+  User& user = *User::Instance();
+  user.AddGold(40);
+  player->SetCheatInvincibility(true);
+  player->currentState(MakeState<TrolleyIdle>());
+  TrolleyState::Speed(30);
+  for (int i = 0; i < 30; ++i) engine.Step();
+  player->_gold = 25;
+  player->_currentEnergy = 0.001f;
+  GameHUD& hud = *GameHUD::Instance();
+  int slowDown = -1, stopped = -1, panel = -1;
+  for (int frame = 0; frame < 60 * 30 && panel < 0; ++frame) {
+    engine.Step();
+    TrolleyState* state = player->currentState().get();
+    if (slowDown < 0 && dynamic_cast<TrolleySlowDown*>(state)) slowDown = frame;
+    if (stopped < 0 && dynamic_cast<TrolleyStopped*>(state)) stopped = frame;
+    if (panel < 0 && hud.m_OpenPanel == "OutOfEnergyPanel") panel = frame;
+  }
+  ASSERT_GE(slowDown, 0);
+  EXPECT_GT(stopped, slowDown);
+  EXPECT_GE(panel, stopped);
+  EXPECT_LE(panel, stopped + 1);
+  EXPECT_EQ(hud.m_PanelGold, 40 + player->gold());
+  int32_t empties = 0;
+  user.GetSetting(std::string(User::ENERGY_EMPTY_TOTAL), empties);
+  EXPECT_EQ(empties, 1);
 }
 
 // Stands still on its rail.

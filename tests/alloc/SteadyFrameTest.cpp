@@ -41,6 +41,8 @@ class SteadyFrame : public ::testing::Test {
 TEST_F(SteadyFrame, ThePlayersDrivingFrameWithTheProfileAllocatesNothing) {
   ASSERT_TRUE(engine.LoadScene("scene"));
   engine.Find("QuickRun")->GetComponent<QuickRun>()->m_ReportEvery = 0;
+  // The drive must not end at an obstacle before the frames are counted.
+  PlayerController::Instance()->SetCheatInvincibility(true);
   for (int i = 0; i < 300; ++i) engine.Step();
   engine::Ref<User> user = User::Instance();
   engine::Ref<PlayerController> player = PlayerController::Instance();

@@ -119,9 +119,10 @@ bool PelkObjectRuntime::_DoesCollideCommon(const Sphere& lCollider, int lHeightM
                                            bool lNonDamageOnly) const {
   const PelkObjectDef* def = p_PelkObjectDef.Get();
   if (!m_Obj || !m_Obj->ActiveInHierarchy() || !def || !m_TransformCache) return false;
-  if (!Sphere(m_TransformCache->Position(), collisionRadius()).Contains(lCollider)) return false;
-  if (lNonDamageOnly && def->m_ObjectRules && def->m_ObjectRules->m_HurtsOnPickup) return false;
+  // Every test must pass; the cheap ones come before the world position.
   if ((lHeightMask & def->m_HeightMask) == 0) return false;
+  if (lNonDamageOnly && def->m_ObjectRules && def->m_ObjectRules->m_HurtsOnPickup) return false;
+  if (!Sphere(m_TransformCache->Position(), collisionRadius()).Contains(lCollider)) return false;
   if (m_MeetingPointTraveller.IsValid()) {
     const Vector3 local = m_TransformCache->InverseTransformPoint(lCollider.m_Position);
     if (std::fabs(local.x) > kTrainHalfWidth) return false;
@@ -143,9 +144,8 @@ bool PelkObjectRuntime::DoesCollideWithPlayer(const Sphere& lCollider, int lHeig
 
 bool PelkObjectRuntime::TestCollide(const Sphere& collider, int heightMask) const {
   const PelkObjectDef* def = p_PelkObjectDef.Get();
-  if (!def || !m_TransformCache) return false;
-  return Sphere(m_TransformCache->Position(), collisionRadius()).Contains(collider) &&
-         (heightMask & def->m_HeightMask) != 0;
+  if (!def || !m_TransformCache || (heightMask & def->m_HeightMask) == 0) return false;
+  return Sphere(m_TransformCache->Position(), collisionRadius()).Contains(collider);
 }
 
 void PelkObjectRuntime::PullToPlayer(const Vector3& playerPoint) {

@@ -3,7 +3,9 @@
 // run starts on Trainyard and the trolley drives. One benchmark frame is one engine step in
 // the middle of that drive. Only the frames in which the generator instances
 // or retires a track model (the engine makes and frees those objects) or
-// builds the next scene (its music is loaded then) allocate.
+// builds the next scene (its music is loaded then) allocate, and the frames
+// of a pickup (the coin's sparkle is instanced). The trolley drives
+// invincible, so that the track's obstacles neither slow nor end the drive.
 
 #include <benchmark/benchmark.h>
 
@@ -51,9 +53,10 @@ void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
   if (engine::SceneObject* fixture = engine.Find("RunFixture"))
     if (auto* run = fixture->GetComponent<RunFixture>()) run->m_ReportEvery = 0;
 
+  engine::Ref<PlayerController> player = PlayerController::Instance();
+  if (player) player->SetCheatInvincibility(true);
   // Ten seconds: the intro wait, the start and the speed-up are over.
   for (int i = 0; i < 600; ++i) engine.Step();
-  engine::Ref<PlayerController> player = PlayerController::Instance();
   if (!User::Instance() || !player || TrolleyState::Speed() <= 0) {
     state.SkipWithError("the run is not driving with a profile");
     return;
@@ -77,6 +80,7 @@ void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
   state.counters["frames_allocating"] = double(framesAllocating);
   state.counters["speed"] = TrolleyState::Speed();
   state.counters["distance"] = player->distance();
+  state.counters["driving"] = player->Enabled();
 }
 // A minute of driving, so every frame is a frame of the same run.
 BENCHMARK(BM_GameSceneFrameDuringADrive)->Iterations(3600);

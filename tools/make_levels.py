@@ -229,6 +229,20 @@ class Builder:
         for name in POWERUP_RULES:
             if name != "tutorial_helmet":
                 kinds[name] = (7, r[name], {})
+        # What a contact sounds and looks like; coins and sacks play their own
+        # cues, the rules set the coins' pitch ladder.
+        cues = {"coin": "coin_collected", "coin_x2": "coin_collected",
+                "gold_sack": "sack_collected", "gold_sack_ice": "sack_collected",
+                "barrier_low": "collision_wood", "barrier": "collision_wood",
+                "barrier_high": "collision_wood", "blockade": "collision_rock",
+                "icicle": "collision_ice"}
+        effects = {"coin": ("CoinSparkle", 1, "normal"), "coin_x2": ("CoinSparkle", 1, "normal"),
+                   "barrier": ("HitDust", 1, "self"), "blockade": ("HitDust", 1, "self")}
+        for name, cue in cues.items():
+            kinds[name][2]["m_EndSound"] = f"Audio/Cues/{cue}"
+        for name, (effect, scale, placement) in effects.items():
+            kinds[name][2].update({"m_EndEffect": f"Effects/{effect}", "m_EndEffectScale": scale,
+                                   "m_EndEffectPlacement": placement})
         for name, (mask, rules, extra) in kinds.items():
             doc = {"$class": "PelkObjectDef", "m_name": name, "m_HeightMask": mask}
             if rules:

@@ -44,6 +44,8 @@ TEST_F(SteadyFrame, ThePlayersDrivingFrameWithTheProfileAllocatesNothing) {
   RunFixture::AddRunScene(engine);
   ASSERT_TRUE(engine.LoadScene(RunFixture::kSceneName));
   engine.Find("RunFixture")->GetComponent<RunFixture>()->m_ReportEvery = 0;
+  // The drive must not end at an obstacle before the frames are counted.
+  PlayerController::Instance()->SetCheatInvincibility(true);
   for (int i = 0; i < 300; ++i) engine.Step();
   engine::Ref<User> user = User::Instance();
   engine::Ref<PlayerController> player = PlayerController::Instance();

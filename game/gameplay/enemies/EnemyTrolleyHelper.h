@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "game/gameplay/traveller/SceneTraveler.h"
 #include "game/gameplay/traveller/Sphere.h"
 
 class PelkObjectRuntime;
@@ -22,6 +23,9 @@ class EnemyTrolleyHelper {
   // position) overlaps lCollider; none when no enemy does.
   static engine::Ref<PelkObjectRuntime> CollidingWithEnemy(
       const Sphere& lCollider, const engine::Ref<PelkObjectRuntime>& lExclude = {});
+  // True when no active enemy stands in the way of a new one at the spot. Every
+  // spot counts as free until the enemies' own work answers it.
+  static bool IsNewEnemySpawnObstructed(const SceneTraveler&) { return true; }
 
  private:
   // Cleared with every engine.

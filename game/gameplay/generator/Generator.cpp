@@ -302,6 +302,8 @@ void Generator::StopGenerator() {
   p_ScenesChosenFor = nullptr;
   p_prevMapPiece = nullptr;
   p_GeneratorActive = false;
+  // A track removed under a running step counts as a change of run too.
+  ++p_RunCount;
   auto& marker = Hooks().SetHighScoreMarkerActive;
   if (marker) marker(false);
 }

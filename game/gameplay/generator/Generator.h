@@ -40,6 +40,9 @@ class Generator : public SingletonBehaviour<Generator> {
   void ChoseNextScenes();
 
   bool GeneratorActive() const { return p_GeneratorActive; }
+  // Raised by every start and every stop: a step that sees it change knows
+  // that the track it held is gone.
+  int RunCount() const { return p_RunCount; }
   bool onTutorial() const { return p_Tutorial; }
   WorldsEnum CurrentWorld() const { return m_ActiveWorld; }
   const WorldsConfig& WorldConfig() const { return m_WorldConfig; }
@@ -162,7 +165,7 @@ class Generator : public SingletonBehaviour<Generator> {
   // A frame's step is cut into parts no longer than the shortest rail, so that
   // no part crosses a whole piece.
   float p_ShortestRail = 0;
-  // Raised by every start: a frame whose hooks restarted the run stops there.
+  // Raised by every start and stop: a frame whose hooks restarted the run stops there.
   int p_RunCount = 0;
   float _powerupTime = 0;
   int _tutorialPosition = 0;

@@ -286,7 +286,3 @@ void MapPiece::DrawGizmos() const {
     obj->DrawGizmos();
   }
 }
-
-// The contact rules come with the track objects.
-void MapPiece::CollideAgainstObjects(const Sphere&, int, bool) {}
-void MapPiece::MagnetizeObjects(const Sphere&, int) {}

@@ -95,8 +95,12 @@ class MapPiece {
   // not hold is refused.
   void DestroyRuntimeObject(PelkObjectRuntime& obj);
 
-  // Contacts of a sphere with this piece's track objects, and the magnet's
-  // pull on them. Empty for now: the contact rules come with the track objects.
+  // Contacts of a sphere with this piece's track objects (MapPieceContacts.cpp):
+  // each touched object is hit once; consumed ones go back to their pool,
+  // maybe leaving an icicle in their slot, and power-ups reach the player. A
+  // pass stops at once when the hit changed the run, and after finishing the
+  // contact in hand when it ended it. A fault in one object is logged and ends
+  // this piece's pass. The magnet pulls the touched magnet objects in.
   void CollideAgainstObjects(const Sphere& sphere, int heightMask, bool lAllowDamage);
   void MagnetizeObjects(const Sphere& sphere, int heightMask);
 

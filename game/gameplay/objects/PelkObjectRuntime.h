@@ -13,6 +13,7 @@
 #include "game/gameplay/traveller/SceneTraveler.h"
 
 class PelkObjectPool;
+struct Sphere;
 
 class PelkObjectRuntime : public engine::Behaviour {
  public:
@@ -39,6 +40,26 @@ class PelkObjectRuntime : public engine::Behaviour {
   // trains' work answers it, until then it only reaches MapPiece's hook.
   void SetMovingTowardsPelk(const SceneTraveler& lMeetingPoint);
   virtual void RammedByPlayer() {}
+
+  // Contacts. The player's test adds the lean and the walls to the common one,
+  // which the enemy trolleys share: the object is live, the spheres touch, a
+  // non-damage collider leaves hurting objects alone, the masks share a bit and
+  // a train is met only within 2 units of its axis.
+  bool DoesCollideWithPlayer(const Sphere& lCollider, int lHeightMask, bool lNonDamageOnly) const;
+  bool _DoesCollideCommon(const Sphere& lCollider, int lHeightMask, bool lNonDamageOnly) const;
+  // The magnet's test: the spheres and the masks only, live or not.
+  bool TestCollide(const Sphere& collider, int heightMask) const;
+  // One frame of the magnet's pull: from where it was caught to the point in 0.2 s.
+  void PullToPlayer(const engine::Vector3& playerPoint);
+  // The object's effects on the player, once: tutorial hooks, gold, the hurt,
+  // the end sound and effect, the splash and the wall.
+  void HitByPlayer();
+  // The object's own sphere.
+  float collisionRadius() const;
+  // A sack's gold under the gold-sack upgrade's value.
+  static int SackGold(double upgradeValue, int gold);
+  // The gold-sack upgrade applies from this much gold up.
+  static constexpr int kSackGold = 3;
 
   // Ends the waiting routines of a train or an enemy when it is pooled.
   void OnDisable() override;

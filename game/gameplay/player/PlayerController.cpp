@@ -15,6 +15,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/foundation/audio/AudioCue.h"
+#include "game/foundation/audio/AudioHooks.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/gameplay/Constants.h"
 #include "game/gameplay/camera/GameCam.h"
@@ -60,6 +61,15 @@ struct PlayerTravelerHook {
   engine::Ref<PlayerController> self;
   const PlayerController* owner;
   SceneTraveler* operator()() const { return self ? &self->m_playerTraveler : nullptr; }
+};
+
+// The audio's victory-pose hook, named for the same reason.
+struct VictoryPoseHook {
+  engine::Ref<PlayerController> self;
+  const PlayerController* owner;
+  void operator()() const {
+    if (self) self->TryVictoryPose();
+  }
 };
 
 // Shows or hides an object, touching it only when its state differs.
@@ -108,7 +118,7 @@ void PlayerController::Fields(engine::FieldVisitor& v) {
   v.Field("m_HelmAnim", m_HelmAnim);
 }
 
-// ---- The generator's hooks ----
+// ---- The generator's and the audio's hooks ----
 
 void PlayerController::p_ConnectGenerator() {
   engine::Ref<PlayerController> self(this);
@@ -131,6 +141,7 @@ void PlayerController::p_ConnectGenerator() {
   hooks.Die = [self](DeathType deathType, bool noSaveMe) {
     if (self) self->Die(deathType, noSaveMe);
   };
+  AudioHooks::TryVictoryPose = VictoryPoseHook{self, this};
 }
 
 void PlayerController::p_DisconnectGenerator() {
@@ -146,6 +157,8 @@ void PlayerController::p_DisconnectGenerator() {
   hooks.SuperRocketActive = nullptr;
   hooks.CurrentEnergy = nullptr;
   hooks.Die = nullptr;
+  const VictoryPoseHook* pose = AudioHooks::TryVictoryPose.target<VictoryPoseHook>();
+  if (pose && pose->owner == this) AudioHooks::TryVictoryPose = nullptr;
 }
 
 void PlayerController::OnDestroy() {

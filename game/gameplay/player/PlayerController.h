@@ -203,22 +203,39 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   void AddGold(int inGold);
   void AddGoldRaw(int inGold);
   int TakeGold(int amount);
+  // A coin sparkle at the coin point, travelling with the trolley.
+  void PlayGoldEffect();
 
   // ---- Energy, stops and timed effects (PlayerEnergy.cpp) ----
   void DrainEnergy(float elapsedTime);
   void RegenEnergy(float elapsedTime);
   void GiveEnergy(float amount);
   void EnergyToMax();
+  void EnergyDrop();
   void SlowToStop();
+  void StopForPitstop();
   void HandleStop();
   void SpeedUpAndMove();
   void LeavePitStop();
   void ShowFullyRestedAnim();
   void UpdateTimers(float elapsedTime);
   void GiveInvulnerability(float time);
+  // The look-back pose, at most once every VictoryPoseTime seconds.
+  void TryVictoryPose();
 
   // ---- Hits and death (PlayerHits.cpp) ----
+  // An obstacle or a hurting enemy: dizzy first, a helmet when hit again while dizzy.
+  void TakeHit(DeathType deathType);
+  // A train: always a helmet, and the dizziness cleared.
+  void TakeHitTrain(DeathType deathType);
+  // A wall: a helmet, and the trolley carried past it.
+  void TakeHitWall();
   void Die(DeathType deathType, bool noSaveMe);
+
+  // ---- Tutorial hooks ----
+  // Called by the tutorial's track objects; the tutorial's own work fills them.
+  void TutorialCollide(const std::string&) {}
+  void TutorialMessage(const std::string&) {}
 
   // ---- Fields ----
   std::shared_ptr<TrolleyState> _currentState;
@@ -324,6 +341,16 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   void p_EnterState(std::shared_ptr<TrolleyState> state);
   // True once Die has run in this frame: the rest of the frame leaves the run alone.
   bool p_DiedThisFrame() const;
+
+  // Steps shared by the hits (PlayerHits.cpp).
+  void p_OfferNoDamageDistance();
+  bool p_Protected() const;
+  void p_LoseHelmet();
+  void p_Explosion();
+  void p_TellHealth();
+  void p_LastHit();
+  // The character out of sight for this frame during one half of every quarter second.
+  void p_Blink(float time);
 
   // Steps of the frame (PlayerController.cpp).
   void p_EndLookBack();

@@ -9,8 +9,10 @@
 
 #include "engine/core/Random.h"
 #include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/base/TimedDestroy.h"
 #include "game/foundation/localisation/LocalisationManager.h"
 #include "game/gameplay/Constants.h"
+#include "game/gameplay/environment/Billboard.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/player/CatalogueValue.h"
 #include "game/gameplay/player/PlayerController.h"
@@ -25,6 +27,7 @@ constexpr float kEnergyKiss = 30;
 constexpr int kWitchTokensForHunt = 250;
 constexpr int kJumpWheelsSeconds = 5;
 constexpr int kMagnetSeconds = 1;
+constexpr float kCoinEffectScale = 1.35f;
 
 // A run total kept in an int.
 int ClampToInt(int64_t value) {
@@ -310,4 +313,10 @@ int PlayerController::TakeGold(int amount) {
   _gold = ClampToInt(left);
   if (m_HUD) m_HUD->SetCoins(std::to_string(_gold));
   return ClampToInt(shortfall);
+}
+
+void PlayerController::PlayGoldEffect() {
+  engine::Transform* point = m_CoinPoint ? &m_CoinPoint->GetTransform() : &GetTransform();
+  TimedDestroy::Spawn(m_CoinEffect, point->Position(), Billboard::s_Direction, point,
+                      kCoinEffectScale);
 }

@@ -30,3 +30,7 @@ void GameHUD::ShowOutOfEnergyPanel(int gold) {
   m_OpenPanel = "OutOfEnergyPanel";
   m_PanelGold = gold;
 }
+
+void GameHUD::DeathCrossPressed(bool) {
+  ++m_DeathCrossPresses;
+}

@@ -31,6 +31,12 @@ class GameHUD : public SingletonBehaviour<GameHUD> {
   void ShowTiltControls() { m_TiltControlsShown = useOnScreenTilt; }
   void HideTiltControls() { m_TiltControlsShown = false; }
   void TutorialHelmet() { ShowMessage("tutorial_helmet", false); }
+  void FlashWhite() { ++m_WhiteFlashes; }
+  void ShowTutorialRetry() { ShowMessage("tutorial_again", false); }
+  // The save-me offer's close button, also pressed by the run's death: the
+  // death sequence starts. Here it only counts the press; the sequence comes
+  // with the HUD's own work.
+  virtual void DeathCrossPressed(bool playSound);
 
   bool useOnScreenTilt = false;
 
@@ -55,4 +61,6 @@ class GameHUD : public SingletonBehaviour<GameHUD> {
   };
   std::vector<Message> m_Messages;
   std::vector<int> m_Tokens;
+  int m_WhiteFlashes = 0;
+  int m_DeathCrossPresses = 0;
 };

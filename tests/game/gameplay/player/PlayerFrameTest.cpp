@@ -129,6 +129,8 @@ TEST(PlayerFrame, TheTrolleyKeepsToItsRailThroughATrainyardRun) {
     ASSERT_TRUE(scene.player->m_Trolley && scene.player->m_HUD && scene.player->m_CameraController);
     scene.Start(std::make_shared<DriveState>(30));
     ASSERT_FALSE(scene.generator->onTutorial());
+    // About the rails: the track's obstacles must not end the run.
+    scene.player->SetCheatInvincibility(true);
 
     const float lift = scene.player->_jumpCurve.Evaluate(1);
     float lowest = 1e9f, highest = -1e9f, turned = 0;

@@ -47,15 +47,15 @@ class PlayerScene : public ::testing::Test {
   }
 
   // The scene; with a console, it is there before the player wakes.
-  void Boot(bool withConsole = false) {
-    engine.emplace(engine::EngineConfig{.seed = 1});
+  void Boot(bool withConsole = false, double step = 1.0 / 60) {
+    engine.emplace(engine::EngineConfig{.fixedStep = step, .seed = 1});
     engine->Logs().Subscribe([this](const engine::LogLine& l) { lines.push_back(l); });
     engine->Service<engine::PrefsService>().SetDataDirectory(dir);
     engine->Service<engine::PrefsService>().Device().SetString("GameLanguage", "en");
     user = &engine->CreateObject("Profile").AddComponent<User>();
     engine->CreateObject("Texts").AddComponent<LocalisationManager>();
     audio = &engine->CreateObject("Audio").AddComponent<AudioManager>();
-    hud = &engine->CreateObject("HUD").AddComponent<GameHUD>();
+    hud = &MakeHUD(engine->CreateObject("HUD"));
     camera = &engine->CreateObject("Camera").AddComponent<GameCam>();
     if (withConsole) console = &engine->CreateObject("Skywisp").AddComponent<Skywisp>();
     engine->Step();
@@ -93,6 +93,9 @@ class PlayerScene : public ::testing::Test {
     }
     root.SetActive(true);
   }
+
+  // The HUD of the scene; a fixture may give it one that records more.
+  virtual GameHUD& MakeHUD(engine::SceneObject& object) { return object.AddComponent<GameHUD>(); }
 
   // A state of type T that takes power-ups (or not) as the test says.
   template <class T>

@@ -2,7 +2,9 @@
 // by the run fixture through the run controller: the trolley waits at the start, speeds up by the
 // speed model frame after frame (target from the run distance, friction, slope, the cap and the
 // acceleration), hands over from the start state to the running one at top speed, keeps to its
-// rail, counts the distance, and repeats exactly for a seed and a step.
+// rail, counts the distance, and repeats exactly for a seed and a step. The run is about the
+// speed model: the trolley is made invincible and no power-up is placed, so that the track's
+// objects neither slow it nor take it over (the contacts have runs of their own).
 
 #include <unistd.h>
 
@@ -39,8 +41,15 @@ class TrainyardRun {
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
     RunFixture::AddRunScene(engine);
     EXPECT_TRUE(engine.LoadScene(RunFixture::kSceneName));
+    Player().SetCheatInvincibility(true);
   }
   ~TrainyardRun() { fs::remove_all(dir); }
+
+  // One frame, with the power-up timer held back so that none is placed.
+  void Step() {
+    if (Generator* generator = Generator::Instance().Get()) generator->powerupTime(0);
+    engine.Step();
+  }
 
   PlayerController& Player() { return *PlayerController::Instance(); }
 
@@ -58,7 +67,7 @@ TEST(TrainyardRun, TheSpeedFollowsTheModelUpToTheHandOver) {
   const double dt = 1.0 / 60;
   TrainyardRun run(5, dt);
   // The stand-in intro: the trolley waits at the start.
-  for (int i = 0; i < 30; ++i) run.engine.Step();
+  for (int i = 0; i < 30; ++i) run.Step();
   PlayerController& player = run.Player();
   ASSERT_TRUE(Is<DoNothingState>(player));
   ASSERT_EQ(Generator::Instance()->CurrentScene()->m_name, "Trainyard");
@@ -66,7 +75,7 @@ TEST(TrainyardRun, TheSpeedFollowsTheModelUpToTheHandOver) {
   EXPECT_GT(player.PlayTime(), 0);
 
   int frames = 0;
-  while (!Is<TrolleySpeedUp>(player) && frames++ < 120) run.engine.Step();
+  while (!Is<TrolleySpeedUp>(player) && frames++ < 120) run.Step();
   ASSERT_TRUE(Is<TrolleySpeedUp>(player));
 
   // Each frame's speed is the model's step from the last one: the target for
@@ -82,7 +91,7 @@ TEST(TrainyardRun, TheSpeedFollowsTheModelUpToTheHandOver) {
     const float target = TrolleyState::CalculateTrolleySpeed(false);
     const float slope = engine::Vector3::Dot(player.TrolleyForward(), engine::Vector3::Up());
     const float distance = player.distance();
-    run.engine.Step();
+    run.Step();
     ASSERT_TRUE(player.Enabled()) << "the run ended at " << distance;
     // The step read the slope as last placed; the check reads it as placed now,
     // which differs a little on the steeper slopes.
@@ -131,7 +140,7 @@ TEST(TrainyardRun, RepeatsForTheSameSeedAndStep) {
     float moved = 0;
     for (int i = 0; i < 30 * 60; ++i) {
       const float before = run.Player().distance();
-      run.engine.Step();
+      run.Step();
       moved += run.Player().distance() - before;
       frames.push_back({run.Player().distance(), TrolleyState::Speed()});
     }

@@ -1,0 +1,32 @@
+#pragma once
+// Removes its object once an authored lifetime in game seconds has run out:
+// the one-shot effects (coin sparkles, end effects, explosions) carry it, so
+// that an instance made per contact does not stay in the scene for good.
+
+#include "engine/content/Template.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+
+class TimedDestroy : public engine::Behaviour {
+ public:
+  // The lifetime given to an effect whose template carries no TimedDestroy.
+  static constexpr float kDefaultLifetime = 1;
+
+  void Fields(engine::FieldVisitor& v) override;
+  void Start() override;
+  // The handler of the timed call: destroys the object.
+  void Expire();
+
+  // An instance of the effect at the world position and rotation, under the
+  // parent (kept at that world placement) and with the uniform local scale;
+  // one without a TimedDestroy gets one with the default lifetime. A missing
+  // template makes nothing.
+  static engine::SceneObject* Spawn(const engine::Ref<engine::Template>& effect,
+                                    const engine::Vector3& position,
+                                    const engine::Quaternion& rotation, engine::Transform* parent,
+                                    float scale);
+
+  float m_Lifetime = kDefaultLifetime;
+};

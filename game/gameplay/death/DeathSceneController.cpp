@@ -1,0 +1,5 @@
+#include "game/gameplay/death/DeathSceneController.h"
+
+#include "engine/content/ClassRegistry.h"
+
+ENGINE_REGISTER(DeathSceneController);

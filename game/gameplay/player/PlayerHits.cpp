@@ -6,7 +6,7 @@
 #include "engine/content/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "game/flow/RunControl.h"
+#include "game/flow/GameController.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/base/TimedDestroy.h"
 #include "game/gameplay/Constants.h"
@@ -201,7 +201,11 @@ void PlayerController::Die(DeathType deathType, bool noSaveMe) {
   if (m_GOPanel) m_GOPanel->SetScore(std::to_string(_gold), std::to_string(metres), best);
 
   SetEnabled(false);
-  RunControl::PauseRun();
+  engine::Ref<GameController> controller = GameController::Instance();
+  if (controller)
+    controller->PauseRun();
+  else
+    engine::Log::Error("PlayerController.Die: there is no GameController to pause the run", this);
 
   if (engine::Ref<DeathSceneController> scene = DeathSceneController::Instance()) {
     scene->sceneType = generator ? generator->sceneType() : SceneType::sky;
@@ -213,7 +217,7 @@ void PlayerController::Die(DeathType deathType, bool noSaveMe) {
   m_ReasonForRunEnd = std::string(engine::EnumName(deathType));
   engine::Log::Info("PlayerController: the run ended by " + m_ReasonForRunEnd);
 
-  if (_usedSaveMe || !RunControl::HasInternet() || noSaveMe) {
+  if (_usedSaveMe || !controller || !controller->HasInternet() || noSaveMe) {
     engine::Ref<GameHUD> hud = m_HUD ? m_HUD : GameHUD::Instance();
     if (hud) hud->DeathCrossPressed(false);
   } else if (engine::Ref<UIController> ui = UIController::Instance()) {

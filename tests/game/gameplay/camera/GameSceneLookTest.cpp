@@ -51,6 +51,8 @@ class GameSceneLook : public ::testing::Test {
     RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
     RunFixture::AddRunScene(engine);
     EXPECT_TRUE(engine.LoadScene(RunFixture::kSceneName));
+    // The look is checked over a long drive: the track's obstacles must not end it.
+    PlayerController::Instance()->SetCheatInvincibility(true);
   }
   ~GameSceneLook() override { fs::remove_all(dir); }
 

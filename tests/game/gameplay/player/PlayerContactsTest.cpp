@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/content/JsonContent.h"
-#include "game/flow/RunControl.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/map/MapPiece.h"
 #include "game/gameplay/objects/PelkObjectPool.h"
@@ -369,7 +368,7 @@ TEST_F(Contacts, ARunThatEndsInsideThePassDiesOnce) {
       if (slot) piece_->DestroyRuntimeObject(*slot);
     user->ClearAll();
     Restart();
-    RunControl::OfflineGame() = false;  // no link: the death sequence starts at once
+    // No run controller, so no link: the death sequence starts at once.
     auto& crossHUD = static_cast<DeathCrossHUD&>(*hud);
     crossHUD.m_DeathCrossPresses = 0;
     player->m_GOPanel->m_Scores = 0;

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "engine/content/JsonContent.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Panel.h"
-#include "game/flow/RunControl.h"
+#include "game/flow/GameController.h"
+#include "game/online/client/ConnectivityMonitor.h"
 #include "game/foundation/audio/AudioHooks.h"
 #include "game/gameplay/Constants.h"
 #include "game/gameplay/death/CrackEffect.h"
@@ -29,6 +32,13 @@ using engine::Quaternion;
 using engine::Vector3;
 
 const Vector3 kSeat{5, 1, 0};
+
+// A primary link that says what it is told.
+class Link : public ConnectivityMonitor {
+ public:
+  bool CurrentlyOnline() const override { return online; }
+  bool online = false;
+};
 const Vector3 kOutOfSight{0, 1000, 0};
 
 class PlayerHits : public PlayerScene {
@@ -59,8 +69,10 @@ class PlayerHits : public PlayerScene {
       spawns.push_back(at.GetTrackIndex());
     };
 
-    engine::SceneObject& character = engine->CreateObject("Character");
-    player->m_CurrentChar = &character.AddComponent<CharacterController>();
+    // The shipped figure, with a body for every animation.
+    engine::SceneObject& character =
+        *engine::Instantiate(*engine::Resources::Load<engine::Template>("GameCharacters/char_pelk"));
+    player->m_CurrentChar = character.GetComponent<CharacterController>();
     player->m_HelmAnim = &engine->CreateObject("Helm", nullptr, false);
     player->m_GOPanel = &engine->CreateObject("GameOver").AddComponent<GameOverPanel>();
     crack = &engine->CreateObject("Crack").AddComponent<CrackEffect>();
@@ -69,6 +81,7 @@ class PlayerHits : public PlayerScene {
     engine::SceneObject& saveMe = engine->CreateObject("LifeRestoredPanel", &ui.GetTransform());
     saveMe.AddComponent<engine::Panel>();
     engine->CreateObject("UIController", &ui.GetTransform()).AddComponent<UIController>();
+    controller = &engine->CreateObject("GameController").AddComponent<GameController>();
     engine->Step();
 
     player->ResetPlayer();
@@ -103,6 +116,8 @@ class PlayerHits : public PlayerScene {
   std::vector<int> spawns;
   CrackEffect* crack = nullptr;
   DeathSceneController* deathScene = nullptr;
+  GameController* controller = nullptr;
+  std::shared_ptr<Link> link = std::make_shared<Link>();
 };
 
 TEST_F(PlayerHits, DizzyThenAHelmetThenDeath) {
@@ -134,13 +149,13 @@ TEST_F(PlayerHits, DizzyThenAHelmetThenDeath) {
   EXPECT_TRUE(p.m_HelmAnim->ActiveSelf());
   EXPECT_TRUE(Plays(AudioCueName::lose_helmet));
   EXPECT_FLOAT_EQ(camera->_shakeTime, Constants::DamageShakeTime);
-  EXPECT_FLOAT_EQ(camera->_shakeHorizontal, Constants::DamageShakeHorizontal);
+  EXPECT_FLOAT_EQ(camera->_shakeIntensityX, Constants::DamageShakeHorizontal);
   EXPECT_EQ(p.m_CurrentChar->health(), 0);
 
   Pass(3);  // 6 s after the first
   p._distance = 123.9f;
   p._gold = 7;
-  RunControl::OfflineGame() = false;
+  controller->OfflineGame = false;  // and no link: offline
   p.TakeHit(DeathType::obstacle);
   EXPECT_EQ(p.CurrentHealth(), -1);
   EXPECT_EQ(p.ReasonForRunEnd(), "obstacle");
@@ -173,8 +188,9 @@ TEST_F(PlayerHits, TheSaveMeIsOfferedOnlyOnceOnlineAndWhenAllowed) {
         auto ui = UIController::Instance();
         ui->DisplayPanel("LifeRestoredPanel", false);
         player->usedSaveMe(used);
-        RunControl::OfflineGame() = false;
-        RunControl::CurrentlyOnline() = [online] { return online == 1; };
+        controller->OfflineGame = false;
+        ConnectivityMonitor::SetPrimary(link);
+        link->online = online == 1;
         player->Die(DeathType::train, noSaveMe);
         const bool offer = !used && online && !noSaveMe;
         EXPECT_EQ(ui->PanelIsOpen("LifeRestoredPanel"), offer);
@@ -182,8 +198,8 @@ TEST_F(PlayerHits, TheSaveMeIsOfferedOnlyOnceOnlineAndWhenAllowed) {
       }
   // The shipped default: an offline game counts as online.
   engine->Step();
-  RunControl::OfflineGame() = true;
-  RunControl::CurrentlyOnline() = nullptr;
+  controller->OfflineGame = true;
+  ConnectivityMonitor::SetPrimary(nullptr);
   player->usedSaveMe(false);
   player->Die(DeathType::wall, false);
   EXPECT_TRUE(UIController::Instance()->PanelIsOpen("LifeRestoredPanel"));

@@ -17,13 +17,14 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/Application.h"
-#include "game/flow/RunControl.h"
+#include "game/flow/GameController.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/level/Worlds.h"
 #include "game/gameplay/objects/PelkObjectPool.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
+#include "tests/support/RunFixture.h"
 #include "game/ui/GameOverPanel.h"
 #include "game/ui/hud/GameHUD.h"
 #include "gtest/gtest.h"
@@ -53,14 +54,22 @@ class ShippedRun : public ::testing::Test {
   }
   ~ShippedRun() override { fs::remove_all(dir); }
 
-  // The scene with the profile of the start-up scene, the run started by the
-  // test rather than by the scene's stand-in.
+  // The scene with the profile of the start-up scene, the track started by the
+  // test rather than by a run.
   void LoadWithProfile() {
     engine.CreateObject("Profile").AddComponent<User>();
-    Load();
-    if (engine::SceneObject* quick = engine.Find("QuickRun")) quick->SetActive(false);
+    LoadBare();
     Generator::Hooks().GetShowTutorial = [] { return false; };
     Generator::Instance()->StartGenerator(player->environmentController());
+  }
+
+  // The game scene alone, with the player and the track switched on as a run's start does.
+  void LoadBare() {
+    ASSERT_TRUE(engine.LoadScene("scene"));
+    player = PlayerController::Instance().Get();
+    ASSERT_TRUE(player);
+    player->SetEnabled(true);
+    Generator::Instance()->SetEnabled(true);
   }
 
   void Load(const char* script = nullptr) {
@@ -70,7 +79,10 @@ class ShippedRun : public ::testing::Test {
       engine.Service<engine::Application>().SetHasTouch(input->UsesTouch());
       engine.Service<engine::InputService>().Use(std::move(*input));
     }
-    ASSERT_TRUE(engine.LoadScene("scene"));
+    // A run on a profile that has seen the tutorial, as the run fixture starts it.
+    RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
+    RunFixture::AddRunScene(engine);
+    ASSERT_TRUE(engine.LoadScene(RunFixture::kSceneName));
     player = PlayerController::Instance().Get();
     ASSERT_TRUE(player);
   }
@@ -95,7 +107,10 @@ class ShippedRun : public ::testing::Test {
 
 TEST_F(ShippedRun, WithNoInputTheTrolleyHitsObstaclesAndTheRunEndsByADeath) {
   Load();
-  RunControl::OfflineGame() = false;  // and no link: offline
+  // The run fixture makes the run controller and starts the run.
+  for (int i = 0; i < 120 && !(GameController::Instance() && player->Enabled()); ++i) engine.Step();
+  ASSERT_TRUE(GameController::Instance());
+  GameController::Instance()->OfflineGame = false;  // and no link: offline
   bool wasDizzy = false;
   for (int frame = 0; frame < 120 * 60 && player->Enabled(); ++frame) {
     engine.Step();
@@ -128,7 +143,8 @@ TEST_F(ShippedRun, TheScriptedRunDodgesTheFirstObstaclesAndCollectsCoins) {
   std::set<PelkObjectRuntime*> near, passed;
   int coins = 0;
   std::optional<int> dodgedFrom;
-  for (int frame = int(engine::Time::FrameCount()); frame < 700; ++frame) {
+  // Up to the script's last swipe and a little after; what lies beyond is not steered for.
+  for (int frame = int(engine::Time::FrameCount()); frame < 580; ++frame) {
     // Coins within reach before the frame that are pooled after it were collected.
     std::set<PelkObjectRuntime*> reach;
     ForEachNearObject([&](PelkObjectRuntime& obj) {
@@ -256,8 +272,7 @@ void Walk(MapPiece* piece, const std::function<void(MapPiece&)>& f) {
 // A tutorial hit starts the tutorial's track again from inside the contact
 // pass: the pass must leave the new track and the pools alone.
 TEST_F(ShippedRun, ATutorialRetryInsideTheContactPassLeavesTheNewTrackWhole) {
-  Load();
-  if (engine::SceneObject* quick = engine.Find("QuickRun")) quick->SetActive(false);
+  LoadBare();
   Generator& generator = *Generator::Instance();
   Generator::Hooks().GetShowTutorial = [] { return true; };
   generator.StartGenerator(player->environmentController());

@@ -32,6 +32,8 @@ class Texture : public Asset {
   // Takes width * height * 4 RGBA bytes, top row first; a wrong count logs an
   // error and keeps the old pixels.
   bool SetPixels(std::vector<uint8_t> rgbaTopRowFirst);
+  // The RGBA bytes to write in place (transparent black when none were set).
+  std::span<uint8_t> EditPixels();
 
   // (0, 0) is the bottom-left pixel; coordinates outside the image are ignored
   // (and read as transparent black).

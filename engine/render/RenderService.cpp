@@ -4,6 +4,7 @@
 
 #include "engine/content/Fields.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 
@@ -18,8 +19,16 @@ void RenderSettings::Fields(FieldVisitor& v) {
   v.Field("m_Skybox", skybox);
 }
 
-RenderService::RenderService(Engine& engine) {
+RenderService::RenderService(Engine& engine) : frame_(std::make_unique<DrawList>()) {
   engine.AddFrameHook(FrameHook::PreRender, [this] { PreRender(); });
+  engine.AddFrameHook(FrameHook::Draw, [this] { CollectFrame(); });
+}
+
+RenderService::~RenderService() = default;
+
+void RenderService::CollectFrame() {
+  ActiveCameras(frameCameras_);
+  frame_->Collect(frameCameras_, settings_);
 }
 
 void RenderService::AddCamera(Camera& camera) {
@@ -28,11 +37,18 @@ void RenderService::AddCamera(Camera& camera) {
 
 std::vector<Camera*> RenderService::ActiveCameras() const {
   std::vector<Camera*> out;
+  ActiveCameras(out);
+  return out;
+}
+
+void RenderService::ActiveCameras(std::vector<Camera*>& out) const {
+  out.clear();
   for (auto& c : cameras_)
     if (c && c->IsActiveAndEnabled()) out.push_back(c.Get());
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
-  return out;
+  // Insertion sort: stable and allocation-free for the few cameras there are.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->Depth() < out[j - 1]->Depth(); --j)
+      std::swap(out[j], out[j - 1]);
 }
 
 void RenderService::PreRender() {

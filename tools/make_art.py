@@ -7,12 +7,16 @@ Writes, under Art/ and Atlases/ of the resource folder:
 - Art/Rails/<piece>.obj: each rail of a track piece as two steel rails on
   sleepers, following the rail's curves (read from the shipped Levels/, so run
   tools/make_levels.py first), and Art/Ground/<world>/<piece>.obj, a strip of
-  ground under the piece in the world's colour;
+  ground under the piece in the world's colour with the world's props beside
+  it (cacti, ice blocks, trees, rocks, lamp posts, crates...);
 - Art/Models/<object>.obj and Art/Objects/<object>.json: a model and its
   template for every track object definition (coins, sacks, obstacles, trains,
   enemy trolleys, power-ups, tokens, the start banner), and the fork signpost;
 - Art/Models/Trolley/<part>.obj: every trolley part of Trolley/PlayerTrolley,
   whose part objects get a renderer for it;
+- Art/Models/Characters/<key>/<part>.obj: the rigid parts of each riding
+  character's figure in its colours, as the character templates of
+  tools/make_characters.py name them (run it first);
 - Atlases/UI.json and Atlases/UI_pixels.png: the UI atlas (panels, buttons,
   the HUD's battery, coin and metre widgets, and an icon for every sprite id
   of the shipped store data);
@@ -232,8 +236,35 @@ def rail_model(rails):
     return obj
 
 
-def ground_model(rails, colour):
-    """A strip of ground under the piece, along its middle rail."""
+TRUNK, LEAVES = (0.4, 0.26, 0.12), (0.15, 0.5, 0.15)
+
+
+def tree(obj, at, leaves=LEAVES):
+    obj.cylinder(add(at, (0, 1.5, 0)), 0.3, 3.0, "y", TRUNK, segments=6)
+    obj.box(add(at, (0, 3.8, 0)), (2.4, 2.0, 2.4), leaves)
+
+
+# A few props beside the track, by world.
+WORLD_PROPS = {
+    "Desert": lambda o, at: o.cylinder(add(at, (0, 1.5, 0)), 0.35, 3.0, "y", (0.3, 0.6, 0.25), 6),
+    "Eldorado": lambda o, at: (o.box(add(at, (0, 0.75, 0)), (3, 1.5, 3), (0.8, 0.65, 0.2)),
+                               o.box(add(at, (0, 2.0, 0)), (1.6, 1.0, 1.6), GOLD)),
+    "Great_Bridge": lambda o, at: o.box(add(at, (0, 1.0, 0)), (0.3, 2.0, 0.3), (0.5, 0.2, 0.15)),
+    "Ice_Age": lambda o, at: o.box(add(at, (0, 1.0, 0)), (2.0, 2.0, 2.0), (0.75, 0.9, 1.0)),
+    "Jungle": tree,
+    "Mine": lambda o, at: (o.box(add(at, (0, 0.8, 0)), (2.2, 1.6, 1.8), (0.4, 0.38, 0.36)),
+                           o.box(add(at, (0, 2.5, 0)), (0.3, 5.0, 0.3), TRUNK)),
+    "Paris": lambda o, at: (o.box(add(at, (0, 2.0, 0)), (0.15, 4.0, 0.15), (0.1, 0.1, 0.1)),
+                            o.box(add(at, (0, 4.1, 0)), (0.5, 0.4, 0.5), (1.0, 0.9, 0.5))),
+    "Summer": lambda o, at: tree(o, at, (0.3, 0.7, 0.2)),
+    "Trainyard": lambda o, at: o.box(add(at, (0, 0.75, 0)), (1.5, 1.5, 1.5), (0.55, 0.4, 0.2)),
+}
+PROP_STEP = 16.0  # metres between props on each side
+
+
+def ground_model(rails, colour, world):
+    """A strip of ground under the piece, along its middle rail, with the
+    world's props beside it."""
     obj = Obj()
     middle = rails[len(rails) // 2] if rails else []
     points = sample_rail(middle, step=4.0) if middle else []
@@ -242,6 +273,17 @@ def ground_model(rails, colour):
         left = [add(p, add(mul(s, -14), (0, -0.05, 0))) for p, (f, s) in zip(points, fr)]
         right = [add(p, add(mul(s, 14), (0, -0.05, 0))) for p, (f, s) in zip(points, fr)]
         obj.strip(left, right, (0, 1, 0), colour)
+        prop = WORLD_PROPS.get(world)
+        travelled, next_prop = 0.0, PROP_STEP / 2
+        for i, p in enumerate(points):
+            if i:
+                travelled += math.dist(points[i - 1], p)
+            if prop is None or travelled < next_prop:
+                continue
+            next_prop += PROP_STEP
+            side = fr[i][1]
+            for sign in (-1, 1):
+                prop(obj, add(p, mul(side, sign * 11)))
     return obj
 
 
@@ -452,6 +494,59 @@ def dress_trolley(out, write_json):
     return made
 
 
+# ---- the riding characters ------------------------------------------------
+
+# Clothes, skin and hat colours of each character (by enumeration key).
+CHARACTER_COLOURS = {
+    "pelk": ((0.2, 0.4, 0.8), (0.95, 0.8, 0.65), (0.8, 0.1, 0.1)),
+    "agent_pelk": ((0.1, 0.1, 0.1), (0.95, 0.8, 0.65), (0.1, 0.1, 0.1)),
+    "aloha": ((0.95, 0.5, 0.6), (0.8, 0.6, 0.45), (0.2, 0.7, 0.3)),
+    "capitan": ((0.1, 0.2, 0.5), (0.95, 0.8, 0.65), (0.95, 0.95, 0.95)),
+    "indy_pelk": ((0.6, 0.45, 0.25), (0.95, 0.8, 0.65), (0.45, 0.3, 0.15)),
+    "nalu": ((0.2, 0.7, 0.8), (0.7, 0.5, 0.35), (0.95, 0.85, 0.2)),
+    "new_char": ((0.5, 0.5, 0.5), (0.95, 0.8, 0.65), (0.5, 0.5, 0.5)),
+    "ninja": ((0.15, 0.15, 0.2), (0.95, 0.8, 0.65), (0.8, 0.1, 0.1)),
+    "pelkline": ((0.9, 0.3, 0.7), (0.95, 0.8, 0.65), (0.95, 0.8, 0.2)),
+    "snoop": ((0.3, 0.2, 0.5), (0.55, 0.4, 0.3), (0.2, 0.6, 0.2)),
+    "trollmacher": ((0.85, 0.05, 0.05), (0.95, 0.8, 0.65), (0.95, 0.95, 0.95)),
+    "viking": ((0.5, 0.35, 0.2), (0.95, 0.8, 0.65), (0.7, 0.7, 0.75)),
+}
+
+
+def figure_part(key, part):
+    clothes, skin, hat = CHARACTER_COLOURS.get(key, (icon_colour(key), (0.9, 0.75, 0.6),
+                                                     icon_colour(key + "hat")))
+    obj = Obj()
+    if part == "body":
+        obj.box((0, 1.45, 0), (0.55, 0.7, 0.35), clothes)
+        obj.box((0, 1.05, -0.15), (0.5, 0.2, 0.6), clothes)  # sitting legs
+    elif part == "head":
+        obj.box((0, 2.05, 0), (0.4, 0.4, 0.4), skin)
+        obj.box((0, 2.3, 0), (0.46, 0.12, 0.46), hat)
+    else:
+        x = -0.36 if part == "arm_left" else 0.36
+        obj.box((x, 1.5, -0.15), (0.14, 0.14, 0.55), clothes)
+        obj.box((x, 1.5, -0.47), (0.15, 0.15, 0.12), skin)
+    return obj
+
+
+def characters(out):
+    """The figure parts each character template names."""
+    folder = os.path.join(out, "GameCharacters")
+    made = []
+    for file in sorted(os.listdir(folder)):
+        if not (file.startswith("char_") and file.endswith(".json")):
+            continue
+        with open(os.path.join(folder, file)) as f:
+            root = json.load(f)["$objects"][0]
+        key = file[len("char_"):-len(".json")]
+        for child in root.get("children", []):
+            for c in child.get("components", []):
+                if c.get("$class") == "MeshFilter":
+                    made.append((c["m_Mesh"], key, child["name"]))
+    return made
+
+
 # ---- the UI atlas ---------------------------------------------------------
 
 def png_bytes(width, height, pixels):
@@ -652,7 +747,7 @@ def main():
             if rails_of.setdefault(name, rails) != rails:
                 sys.exit(f"make_art: track pieces named {name!r} differ between worlds")
             colour = WORLD_GROUND.get(world, (0.5, 0.5, 0.5))
-            write_obj(f"Art/Ground/{world}/{name}", ground_model(rails, colour))
+            write_obj(f"Art/Ground/{world}/{name}", ground_model(rails, colour, world))
     for name, rails in sorted(rails_of.items()):
         write_obj(f"Art/Rails/{name}", rail_model(rails))
 
@@ -673,6 +768,9 @@ def main():
 
     for part in dress_trolley(out, write_json):
         write_obj(f"Art/Models/Trolley/{part}", trolley_part(part))
+
+    for mesh, key, part in characters(out):
+        write_obj(mesh, figure_part(key, part))
 
     sprites = ui_atlas(out, write_json)
     print(f"make_art: wrote {count} files, {len(rails_of)} rail models, {sprites} UI sprites")

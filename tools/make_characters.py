@@ -9,7 +9,8 @@ The characters and the animations are read from the game's enumerations
 (game/GameEnums.h and game/gameplay/character/CharacterController.h), so a
 new value gets its model or clip on the next run. Each model's root carries
 the CharacterController and an Animation holding one clip per animation,
-named by the animation. The clips are stand-ins with the right names and
+named by the animation, and its children are the rigid parts of the
+character's figure, drawn with the models tools/make_art.py paints. The clips are stand-ins with the right names and
 lengths and no curves, so the trolley states that end with their animation
 end on time.
 """
@@ -60,6 +61,23 @@ def write_json(path, doc):
         f.write("\n")
 
 
+# The rigid parts of each character's stand-in figure (painted by
+# tools/make_art.py), which the clips move by their transforms.
+FIGURE_PARTS = ("body", "head", "arm_left", "arm_right")
+
+
+def figure(key):
+    parts = []
+    for i, part in enumerate(FIGURE_PARTS):
+        parts.append({"name": part, "id": 10 + 3 * i, "components": [
+            {"$class": "MeshFilter", "id": 11 + 3 * i,
+             "m_Mesh": f"Art/Models/Characters/{key}/{part}"},
+            {"$class": "MeshRenderer", "id": 12 + 3 * i,
+             "m_Materials": ["Art/Materials/Vertex"]},
+        ]})
+    return parts
+
+
 def character(key, clips):
     name = "char_" + key
     return {"$objects": [{
@@ -70,6 +88,7 @@ def character(key, clips):
             {"$class": "Animation", "id": 3, "m_PlayAutomatically": False,
              "m_Clips": [CLIPS + "/" + clip for clip in clips]},
         ],
+        "children": figure(key),
     }]}
 
 

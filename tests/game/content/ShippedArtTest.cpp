@@ -1,6 +1,6 @@
 // The shipped art: every model, material, texture and atlas sprite that the
 // shipped content names exists and loads, and a headless run of the game
-// scene draws the track, the trolley and the objects on the pieces ahead.
+// scene draws the track, the trolley, its rider and the objects ahead.
 
 #include <unistd.h>
 
@@ -136,6 +136,12 @@ const engine::SceneObject* Under(const engine::SceneObject& o,
   return nullptr;
 }
 
+bool UnderACharacter(const engine::SceneObject& o) {
+  for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent())
+    if (t->Owner().Name().starts_with("char_")) return true;
+  return false;
+}
+
 TEST_F(ShippedArtTest, AHeadlessRunDrawsTheTrackTheTrolleyAndTheObjectsAhead) {
   ASSERT_TRUE(engine.LoadScene("scene"));
   for (int i = 0; i < 600; ++i) engine.Step();  // 10 s
@@ -157,6 +163,7 @@ TEST_F(ShippedArtTest, AHeadlessRunDrawsTheTrackTheTrolleyAndTheObjectsAhead) {
   const engine::CameraView* view = engine.Service<engine::RenderService>().Frame().Find(camera);
   ASSERT_NE(view, nullptr);
   int railsAhead = 0, trolleyParts = 0, coins = 0, obstacles = 0;
+  std::set<const engine::Renderer*> characterParts;  // one item per colour of a part
   for (const engine::MeshItem& item : view->meshes) {
     ASSERT_NE(item.mesh, nullptr);
     EXPECT_TRUE(Finite(item.world));
@@ -165,14 +172,18 @@ TEST_F(ShippedArtTest, AHeadlessRunDrawsTheTrackTheTrolleyAndTheObjectsAhead) {
     if (o.Name() == "rails" &&
         engine::Vector3::Dot(item.renderer->WorldBounds().Center() - at, forward) > 0)
       ++railsAhead;
-    if (Under(o, {"TrolleyBase"})) ++trolleyParts;
+    if (UnderACharacter(o))
+      characterParts.insert(item.renderer);
+    else if (Under(o, {"TrolleyBase"}))
+      ++trolleyParts;
     if (Under(o, {"coin", "coin_x2"})) ++coins;
     if (Under(o, {"barrier", "barrier_low", "barrier_high", "blockade", "puddle", "wall", "icicle",
                   "train", "gold_sack"}))
       ++obstacles;
   }
   EXPECT_GT(railsAhead, 0);
-  EXPECT_GE(trolleyParts, 3);  // body, wheels, frame at least
+  EXPECT_GE(trolleyParts, 3);            // body, wheels, frame at least
+  EXPECT_EQ(characterParts.size(), 4u);  // the rider's body, head and arms
   EXPECT_GT(coins + obstacles, 0);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -23,41 +23,49 @@ namespace engine {
 
 namespace {
 
-bool OnLayer(const Camera& camera, const SceneObject& object) {
+uint32_t LayerBit(const SceneObject& object) {
   const int layer = object.Layer();
-  return layer >= 0 && layer < 32 && (uint32_t(camera.CullingMask()) >> layer & 1u);
+  return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
 
-// False when the box lies wholly outside one side of the view (clip space).
-bool InView(const Matrix4x4& viewProjection, const Bounds& box) {
-  const Vector3 lo = box.Min(), hi = box.Max();
-  int outside[6] = {};
-  for (int corner = 0; corner < 8; ++corner) {
-    const Vector4 c = viewProjection * Vector4{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
-                                               corner & 4 ? hi.z : lo.z, 1};
-    outside[0] += c.x < -c.w;
-    outside[1] += c.x > c.w;
-    outside[2] += c.y < -c.w;
-    outside[3] += c.y > c.w;
-    outside[4] += c.z < -c.w;
-    outside[5] += c.z > c.w;
+// The six sides of a view as planes (a x + b y + c z + d >= 0 inside), from
+// its view-projection matrix, with their normals' lengths.
+struct Frustum {
+  Vector4 planes[6];
+  float lengths[6];
+
+  explicit Frustum(const Matrix4x4& vp) {
+    const Vector4 r0 = vp.GetRow(0), r1 = vp.GetRow(1), r2 = vp.GetRow(2), r3 = vp.GetRow(3);
+    const Vector4 sides[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+      planes[i] = sides[i];
+      lengths[i] = Vector3{sides[i].x, sides[i].y, sides[i].z}.Magnitude();
+    }
   }
-  return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
-}
 
-const Mesh* MeshOf(const Renderer& renderer) {
-  if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer))
-    return skinned->GetMesh().Get();
-  if (auto* filter = renderer.Owner().GetComponent<MeshFilter>()) return filter->GetMesh().Get();
-  return nullptr;
+  bool Sees(Vector3 c, float radius) const {
+    for (int i = 0; i < 6; ++i) {
+      const Vector4& p = planes[i];
+      if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -radius * lengths[i]) return false;
+    }
+    return true;
+  }
+};
+
+const Mesh* MeshOf(Drawable& d) {
+  if (d.kind == DrawableKind::SkinnedMesh)
+    return static_cast<const SkinnedMeshRenderer*>(d.component.Get())->GetMesh().Get();
+  if (!d.filter) d.filter = d.component->Owner().GetComponent<MeshFilter>();
+  return d.filter ? d.filter->GetMesh().Get() : nullptr;
 }
 
 void AddMesh(CameraView& view, const Renderer& renderer, const Mesh& mesh) {
   const auto& materials = renderer.SharedMaterials();
   const auto subMeshes = mesh.SubMeshes();
+  const Matrix4x4& world = renderer.GetTransform().LocalToWorld();
   for (size_t i = 0; i < subMeshes.size(); ++i) {
     MeshItem item;
-    item.world = renderer.GetTransform().LocalToWorld();
+    item.world = world;
     item.mesh = &mesh;
     item.subMesh = int(i);
     // Sub-meshes past the materials draw with the last one.
@@ -81,26 +89,46 @@ const CameraView* DrawList::Find(const Camera& camera) const {
   return nullptr;
 }
 
-void DrawList::Gather() {
-  behaviours_.clear();
-  widgets_.clear();
+void DrawList::Gather(std::vector<Drawable>& drawables) {
+  candidates_.clear();
   lights_.clear();
-  Engine::Current().FindComponents(behaviours_);
-  std::erase_if(behaviours_, [](const Behaviour* b) { return !b->IsActiveAndEnabled(); });
-  for (const Behaviour* b : behaviours_) {
-    if (auto* w = dynamic_cast<const Widget*>(b)) {
-      widgets_.push_back(w);
-    } else if (auto* l = dynamic_cast<const Light*>(b)) {
-      const Transform& t = l->GetTransform();
-      lights_.push_back(
-          {l->Type(), l->GetColor(), l->Intensity(), l->Range(), t.Position(), t.Forward()});
+  for (Drawable& d : drawables) {
+    const Behaviour* b = d.component.Get();
+    if (!b || !b->IsActiveAndEnabled()) continue;
+    Candidate c{b, d.kind, LayerBit(b->Owner()), nullptr, {}, 0};
+    switch (d.kind) {
+      case DrawableKind::Light: {
+        auto* l = static_cast<const Light*>(b);
+        const Transform& t = l->GetTransform();
+        lights_.push_back(
+            {l->Type(), l->GetColor(), l->Intensity(), l->Range(), t.Position(), t.Forward()});
+        continue;
+      }
+      case DrawableKind::Mesh:
+      case DrawableKind::SkinnedMesh: {
+        c.mesh = MeshOf(d);
+        if (!c.mesh || c.mesh->TriangleIndexCount() == 0) continue;
+        // A sphere around the mesh's box as the transform places it.
+        const Matrix4x4& m = b->GetTransform().LocalToWorld();
+        const Bounds local = c.mesh->LocalBounds();
+        const Vector3 e = local.Extents();
+        c.center = m.MultiplyPoint3x4(local.Center());
+        c.radius = e.x * m.MultiplyVector(Vector3::Right()).Magnitude() +
+                   e.y * m.MultiplyVector(Vector3::Up()).Magnitude() +
+                   e.z * m.MultiplyVector(Vector3::Forward()).Magnitude();
+        break;
+      }
+      default:
+        break;
     }
+    candidates_.push_back(c);
   }
 }
 
-void DrawList::Collect(const std::vector<Camera*>& cameras, const RenderSettings& settings) {
+void DrawList::Collect(const std::vector<Camera*>& cameras, const RenderSettings& settings,
+                       std::vector<Drawable>& drawables) {
   settings_ = settings;
-  Gather();
+  Gather(drawables);
   used_ = 0;
   for (const Camera* camera : cameras) {
     if (used_ == views_.size()) views_.emplace_back();
@@ -120,35 +148,48 @@ void DrawList::CollectView(CameraView& view, const Camera& camera) {
   view.sprites.clear();
   view.particles.clear();
   view.widgets.clear();
-  const Matrix4x4 viewProjection = view.projection * view.view;
+  const Frustum frustum(view.projection * view.view);
+  const uint32_t mask = uint32_t(camera.CullingMask());
+  const bool ui = camera.Owner().GetComponent<UICamera>() != nullptr;
 
-  for (const Behaviour* b : behaviours_) {
-    if (!OnLayer(camera, b->Owner())) continue;
-    if (auto* particles = dynamic_cast<const ParticleSystem*>(b)) {
-      if (particles->ParticleCount() > 0)
-        view.particles.push_back(
-            {particles->GetTransform().LocalToWorld(), particles->ParticleCount(), particles});
-      continue;
+  for (const Candidate& c : candidates_) {
+    if (!(mask & c.layerBit)) continue;
+    switch (c.kind) {
+      case DrawableKind::Mesh:
+      case DrawableKind::SkinnedMesh:
+        if (frustum.Sees(c.center, c.radius))
+          AddMesh(view, *static_cast<const Renderer*>(c.component), *c.mesh);
+        break;
+      case DrawableKind::Line: {
+        auto* line = static_cast<const LineRenderer*>(c.component);
+        if (line->PositionCount() >= 2)
+          view.ribbons.push_back({line->Positions(), line->StartWidth(), line->EndWidth(),
+                                  line->GetColor(), line->SharedMaterial(), line});
+        break;
+      }
+      case DrawableKind::Sprite: {
+        auto* sprite = static_cast<const SpriteRenderer*>(c.component);
+        if (const Sprite* s = sprite->GetSprite().Get())
+          view.sprites.push_back({sprite->GetTransform().LocalToWorld(), s, s->GetTexture().Get(),
+                                  s->GetRect(), sprite->GetColor(), sprite->SortingOrder(),
+                                  sprite->FlipX(), sprite->FlipY(), uint32_t(view.sprites.size())});
+        break;
+      }
+      case DrawableKind::Particles: {
+        auto* particles = static_cast<const ParticleSystem*>(c.component);
+        if (particles->ParticleCount() > 0)
+          view.particles.push_back(
+              {particles->GetTransform().LocalToWorld(), particles->ParticleCount(), particles});
+        break;
+      }
+      case DrawableKind::UISprite:
+      case DrawableKind::UITexture:
+      case DrawableKind::Label:
+        if (ui) AddWidget(view, *static_cast<const Widget*>(c.component), c.kind);
+        break;
+      case DrawableKind::Light:
+        break;
     }
-    auto* renderer = dynamic_cast<const Renderer*>(b);
-    if (!renderer) continue;
-    if (auto* line = dynamic_cast<const LineRenderer*>(renderer)) {
-      if (line->PositionCount() >= 2)
-        view.ribbons.push_back({line->Positions(), line->StartWidth(), line->EndWidth(),
-                                line->GetColor(), line->SharedMaterial(), line});
-      continue;
-    }
-    if (auto* sprite = dynamic_cast<const SpriteRenderer*>(renderer)) {
-      if (const Sprite* s = sprite->GetSprite().Get())
-        view.sprites.push_back({sprite->GetTransform().LocalToWorld(), s, s->GetTexture().Get(),
-                                s->GetRect(), sprite->GetColor(), sprite->SortingOrder(),
-                                sprite->FlipX(), sprite->FlipY(), uint32_t(view.sprites.size())});
-      continue;
-    }
-    const Mesh* mesh = MeshOf(*renderer);
-    if (!mesh || mesh->TriangleIndexCount() == 0) continue;
-    if (!InView(viewProjection, renderer->WorldBounds())) continue;
-    AddMesh(view, *renderer, *mesh);
   }
   std::sort(view.meshes.begin(), view.meshes.end(), [](const MeshItem& a, const MeshItem& b) {
     return a.renderQueue != b.renderQueue ? a.renderQueue < b.renderQueue : a.sequence < b.sequence;
@@ -157,10 +198,6 @@ void DrawList::CollectView(CameraView& view, const Camera& camera) {
     return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder
                                             : a.sequence < b.sequence;
   });
-
-  if (!camera.Owner().GetComponent<UICamera>()) return;
-  for (const Widget* w : widgets_)
-    if (OnLayer(camera, w->Owner())) AddWidget(view, *w);
   std::sort(view.widgets.begin(), view.widgets.end(), [](const WidgetItem& a, const WidgetItem& b) {
     if (a.panelDepth != b.panelDepth) return a.panelDepth < b.panelDepth;
     if (a.depth != b.depth) return a.depth < b.depth;
@@ -168,12 +205,13 @@ void DrawList::CollectView(CameraView& view, const Camera& camera) {
   });
 }
 
-void DrawList::AddWidget(CameraView& view, const Widget& widget) {
+void DrawList::AddWidget(CameraView& view, const Widget& widget, DrawableKind kind) {
   WidgetItem item;
   item.color = widget.GetColor();
   item.color.a = widget.FinalAlpha();
   if (item.color.a <= 0) return;
-  if (auto* sprite = dynamic_cast<const UISprite*>(&widget)) {
+  if (kind == DrawableKind::UISprite) {
+    auto* sprite = static_cast<const UISprite*>(&widget);
     item.kind = WidgetDrawKind::Sprite;
     if (const AtlasSprite* s = sprite->FindSprite()) {
       item.texture = sprite->Atlas()->GetTexture().Get();
@@ -182,11 +220,13 @@ void DrawList::AddWidget(CameraView& view, const Widget& widget) {
     }
     item.sliced = sprite->Type() == SpriteType::Sliced;
     item.fill = sprite->Type() == SpriteType::Filled ? sprite->FillAmount() : 1;
-  } else if (auto* texture = dynamic_cast<const UITexture*>(&widget)) {
+  } else if (kind == DrawableKind::UITexture) {
+    auto* texture = static_cast<const UITexture*>(&widget);
     item.kind = WidgetDrawKind::Texture;
     item.texture = texture->GetTexture().Get();
     item.textureRect = texture->UVRect();
-  } else if (auto* label = dynamic_cast<const Label*>(&widget)) {
+  } else {
+    auto* label = static_cast<const Label*>(&widget);
     item.kind = WidgetDrawKind::Label;
     const TextLayout& text = label->Glyphs();
     if (text.Glyphs().empty()) return;
@@ -195,8 +235,6 @@ void DrawList::AddWidget(CameraView& view, const Widget& widget) {
     item.textToWorld = label->GetTransform().LocalToWorld() *
                        Matrix4x4::Translate({local.XMin(), local.YMax(), 0}) *
                        Matrix4x4::Scale({1, -1, 1});
-  } else {
-    return;  // a widget kind that draws nothing of its own
   }
   const auto corners = widget.WorldCorners();
   std::copy(corners.begin(), corners.end(), item.corners);

@@ -128,21 +128,31 @@ class DrawList {
   const RenderSettings& Settings() const { return settings_; }
   std::span<const LightItem> Lights() const { return lights_; }
 
-  // Collects the frame from the engine's objects.
-  void Collect(const std::vector<Camera*>& cameras, const RenderSettings& settings);
+  // Collects the frame from the drawables of the render service.
+  void Collect(const std::vector<Camera*>& cameras, const RenderSettings& settings,
+               std::vector<Drawable>& drawables);
 
  private:
-  void Gather();
+  // A drawable that is on this frame, with what every camera needs of it.
+  struct Candidate {
+    const Behaviour* component;
+    DrawableKind kind;
+    uint32_t layerBit;
+    const Mesh* mesh;  // mesh kinds
+    Vector3 center;    // mesh kinds: a sphere around the world bounds
+    float radius;
+  };
+
+  void Gather(std::vector<Drawable>& drawables);
   void CollectView(CameraView& view, const Camera& camera);
-  void AddWidget(CameraView& view, const Widget& widget);
+  void AddWidget(CameraView& view, const Widget& widget, DrawableKind kind);
 
   std::vector<CameraView> views_;  // the first used_ are this frame's
   size_t used_ = 0;
   RenderSettings settings_;
   std::vector<LightItem> lights_;
   // This frame's candidates, gathered once for every camera.
-  std::vector<Behaviour*> behaviours_;
-  std::vector<const Widget*> widgets_;
+  std::vector<Candidate> candidates_;
 };
 
 }  // namespace engine

@@ -5,6 +5,14 @@
 #include "engine/content/Fields.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UITexture.h"
 
 namespace engine {
 
@@ -27,8 +35,35 @@ RenderService::RenderService(Engine& engine) : frame_(std::make_unique<DrawList>
 RenderService::~RenderService() = default;
 
 void RenderService::CollectFrame() {
+  std::erase_if(drawables_, [](const Drawable& d) { return !d.component; });
   ActiveCameras(frameCameras_);
-  frame_->Collect(frameCameras_, settings_);
+  frame_->Collect(frameCameras_, settings_, drawables_);
+}
+
+void RenderService::AddDrawable(Behaviour& component) {
+  const Behaviour* b = &component;
+  DrawableKind kind;
+  if (dynamic_cast<const SkinnedMeshRenderer*>(b))
+    kind = DrawableKind::SkinnedMesh;
+  else if (dynamic_cast<const LineRenderer*>(b))
+    kind = DrawableKind::Line;
+  else if (dynamic_cast<const SpriteRenderer*>(b))
+    kind = DrawableKind::Sprite;
+  else if (dynamic_cast<const Renderer*>(b))
+    kind = DrawableKind::Mesh;
+  else if (dynamic_cast<const ParticleSystem*>(b))
+    kind = DrawableKind::Particles;
+  else if (dynamic_cast<const UISprite*>(b))
+    kind = DrawableKind::UISprite;
+  else if (dynamic_cast<const UITexture*>(b))
+    kind = DrawableKind::UITexture;
+  else if (dynamic_cast<const Label*>(b))
+    kind = DrawableKind::Label;
+  else if (dynamic_cast<const Light*>(b))
+    kind = DrawableKind::Light;
+  else
+    return;  // a widget kind that draws nothing of its own
+  drawables_.push_back({Ref<Behaviour>(&component), kind, {}});
 }
 
 void RenderService::AddCamera(Camera& camera) {

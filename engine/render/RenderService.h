@@ -15,9 +15,30 @@
 
 namespace engine {
 
+class Behaviour;
 class Camera;
 class DrawList;
 class FieldVisitor;
+class MeshFilter;
+
+// What a drawing component is, found once when it joins.
+enum class DrawableKind {
+  Mesh,
+  SkinnedMesh,
+  Line,
+  Sprite,
+  Particles,
+  UISprite,
+  UITexture,
+  Label,
+  Light
+};
+
+struct Drawable {
+  Ref<Behaviour> component;
+  DrawableKind kind;
+  Ref<MeshFilter> filter;  // mesh renderers: their object's mesh filter, once found
+};
 
 enum class FogMode { Linear, Exponential };
 
@@ -50,6 +71,11 @@ class RenderService : public EngineService {
   // Fills the list with the active cameras into the given vector.
   void ActiveCameras(std::vector<Camera*>& out) const;
 
+  // Renderers, particle systems, widgets and lights join when they first wake
+  // (other components are not drawn) and leave when destroyed.
+  void AddDrawable(Behaviour& component);
+  std::vector<Drawable>& Drawables() { return drawables_; }
+
   // What this frame draws (collected after the GUI pass).
   const DrawList& Frame() const { return *frame_; }
   // Collects the draw list now (the frame does it after the GUI pass).
@@ -62,6 +88,7 @@ class RenderService : public EngineService {
   std::vector<Ref<Camera>> cameras_;
   std::unique_ptr<DrawList> frame_;
   std::vector<Camera*> frameCameras_;
+  std::vector<Drawable> drawables_;
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 #include <tiny_obj_loader.h>
 
 #include <map>
-#include <tuple>
+#include <unordered_map>
 
 #include "engine/content/Resources.h"
 #include "engine/io/Files.h"
@@ -23,11 +23,20 @@ Color32 ToColor32(float r, float g, float b, float a) {
   return {c(r), c(g), c(b), c(a)};
 }
 
-struct Corner {
-  Vector3 position;
-  Vector3 normal;
-  Vector2 uv;
-  Color32 color;
+// What makes two face corners the same vertex.
+struct CornerKey {
+  int vertex, normal, uv, material;
+  size_t shape, face;  // 0, 0 for corners with a normal (shared between faces)
+  bool operator==(const CornerKey&) const = default;
+};
+
+struct CornerHash {
+  size_t operator()(const CornerKey& k) const {
+    size_t h = size_t(k.vertex) * 0x9E3779B97F4A7C15ull;
+    for (size_t part : {size_t(k.normal), size_t(k.uv), size_t(k.material), k.shape, k.face})
+      h = (h ^ part) * 0x100000001B3ull + (h >> 29);
+    return h;
+  }
 };
 
 class ObjMeshBuilder {
@@ -38,6 +47,9 @@ class ObjMeshBuilder {
     // Faces grouped by material, in the order of the material ids.
     std::map<int, std::vector<uint32_t>> byMaterial;
     const auto& shapes = reader_.GetShapes();
+    size_t corners = 0;
+    for (const auto& shape : shapes) corners += shape.mesh.indices.size();
+    seen_.reserve(corners);
     for (size_t s = 0; s < shapes.size(); ++s) {
       const tinyobj::mesh_t& m = shapes[s].mesh;
       size_t first = 0;
@@ -99,9 +111,8 @@ class ObjMeshBuilder {
     const auto& attrib = reader_.GetAttrib();
     const bool hasNormal =
         index.normal_index >= 0 && size_t(index.normal_index) * 3 + 2 < attrib.normals.size();
-    const auto key =
-        std::make_tuple(index.vertex_index, index.normal_index, index.texcoord_index, material,
-                        hasNormal ? size_t(0) : shape + 1, hasNormal ? 0 : face);
+    const CornerKey key{index.vertex_index, index.normal_index,        index.texcoord_index,
+                        material,           hasNormal ? 0 : shape + 1, hasNormal ? 0 : face};
     if (auto it = seen_.find(key); it != seen_.end()) return it->second;
     Vector3 normal = flat;
     if (hasNormal) {
@@ -125,7 +136,7 @@ class ObjMeshBuilder {
 
   const tinyobj::ObjReader& reader_;
   MeshData data_;
-  std::map<std::tuple<int, int, int, int, size_t, size_t>, uint32_t> seen_;
+  std::unordered_map<CornerKey, uint32_t, CornerHash> seen_;
 };
 
 std::unique_ptr<Asset> LoadObj(const std::filesystem::path& file, const std::type_info& type) {

@@ -13,7 +13,8 @@ its own Animation holding that animation's clip, placeholder sprite
 renderers, a head anchor (on the bodies that show the shared head) and
 helmet pieces in four groups. Only the idle body starts shown. The shared
 head sits on the idle body's anchor, with sprites in their sorting orders
-and helmet pieces of its own. The clips are stand-ins with the right names
+and helmet pieces of its own. Beside the bodies stand the rigid parts of the
+character's figure, drawn with the models tools/make_art.py paints. The clips are stand-ins with the right names
 and lengths and no curves, so the trolley states that end with their
 animation end on time.
 """
@@ -88,6 +89,23 @@ class Ids:
         return self.next - 1
 
 
+# The rigid parts of each character's stand-in figure (painted by
+# tools/make_art.py).
+FIGURE_PARTS = ("body", "head", "arm_left", "arm_right")
+
+
+def figure(ids, key):
+    parts = []
+    for part in FIGURE_PARTS:
+        parts.append({"name": part, "id": ids.take(), "components": [
+            {"$class": "MeshFilter", "id": ids.take(),
+             "m_Mesh": f"Art/Models/Characters/{key}/{part}"},
+            {"$class": "MeshRenderer", "id": ids.take(),
+             "m_Materials": ["Art/Materials/Vertex"]},
+        ]})
+    return parts
+
+
 def ref(object_id):
     return {"$ref": object_id}
 
@@ -158,7 +176,7 @@ def character(key, animations):
             "pHead": head_record,
             "pCharacterAnimations": records,
         }],
-        "children": bodies,
+        "children": bodies + figure(ids, key),
     }]}
 
 

@@ -139,14 +139,25 @@ SKIES = {"sky": "Scenery/skybox", "jungle": "Scenery/skybox", "ice": "Scenery/sk
 BILLBOARDS = {"coin": [{"m_name": "coin", "m_AnimTemplate": "Scenery/CoinSprite", "m_Scale": 1}]}
 
 
-def model(name, shape):
-    root = {"name": name}
-    if scenery(shape["kind"]):
-        root["children"] = scenery(shape["kind"])
+# The stand-in art that tools/make_art.py paints for pieces and objects.
+ART_MATERIAL = "Art/Materials/Vertex"
+
+
+def art(mesh, materials=(ART_MATERIAL,)):
+    return [{"$class": "MeshFilter", "m_Mesh": mesh},
+            {"$class": "MeshRenderer", "m_Materials": list(materials)}]
+
+
+def model(name, shape, world):
+    root = {"name": name, "children": [
+        {"name": "rails", "components": art(f"Art/Rails/{name}")},
+        {"name": "ground", "components": art(f"Art/Ground/{world}/{name}")},
+    ] + scenery(shape["kind"])}
     if shape["kind"] == "fork":
         length, branch = shape["length"], shape["branch"]
-        sign = [{"$class": "MeshRenderer"}]
-        root["children"] = [
+        # The signposts' material is the world's, set by the game.
+        sign = art("Art/Models/signpost", materials=())
+        root["children"] += [
             {"name": "signpost0", "position": [3, 2, -5], "components": sign},
             {"name": "signpost1", "position": [branch - 3, 2, -5], "components": sign},
             {"name": "wall", "tag": "ScyllaMarker", "position": [branch / 2, 0, -length]},
@@ -258,6 +269,7 @@ class Builder:
         paths = []
         for name, doc in self.defs.items():
             doc["p_PoolSize"] = counts.get(name, POOL_STEP // 4)
+            doc["m_Model"] = f"Art/Objects/{name}"
             paths.append(self.w.write(f"{ROOT}/Objects/{checked(name)}", doc))
         self.w.write(f"{ROOT}/ObjectDefs", {"$class": "ObjectDefGroup", "p_PelkObjectDefs": paths})
 
@@ -316,7 +328,7 @@ class Builder:
             paths.append(w.write(f"{ROOT}/Rails/{base}_{i}",
                                  {"$class": "TrackPath", "m_curves": curves}))
         doc = {"$class": "Track", "m_name": name, "m_modelString": name,
-               "m_model": w.write(f"{ROOT}/Models/{base}", model(name, shape)),
+               "m_model": w.write(f"{ROOT}/Models/{base}", model(name, shape, world)),
                "m_enviromnet": f"{ROOT}/Env/{world}"}
         for field, def_name in track_defs.items():
             doc[field] = f"{ROOT}/Objects/{def_name}"

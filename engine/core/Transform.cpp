@@ -45,6 +45,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   else
     engine.RemoveRoot(owner);
   parent_ = parent;
+  MarkWorldDirty();
   if (parent)
     parent->children_.push_back(this);
   else
@@ -54,6 +55,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     SetPosition(position);
     SetRotation(rotation);
     localScale_ = parent ? SafeDivide(scale, parent->LossyScale()) : scale;
+    MarkWorldDirty();
   }
   engine.RefreshActivity(owner);
 }
@@ -62,6 +64,7 @@ void Transform::Detach() {
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
+  MarkWorldDirty();
 }
 
 int Transform::SiblingIndex() const {
@@ -122,6 +125,7 @@ Vector3 Transform::LocalEulerAngles() const {
 
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
   localRotation_ = Quaternion::Euler(degrees);
+  MarkWorldDirty();
 }
 
 Vector3 Transform::Position() const {
@@ -130,6 +134,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkWorldDirty();
 }
 
 Quaternion Transform::Rotation() const {
@@ -138,6 +143,7 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q;
+  MarkWorldDirty();
 }
 
 Vector3 Transform::EulerAngles() const {
@@ -169,9 +175,19 @@ Vector3 Transform::Forward() const {
   return Rotation() * Vector3::Forward();
 }
 
-Matrix4x4 Transform::LocalToWorld() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->LocalToWorld() * local : local;
+const Matrix4x4& Transform::LocalToWorld() const {
+  if (worldDirty_) {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+    worldDirty_ = false;
+  }
+  return localToWorld_;
+}
+
+void Transform::MarkWorldDirty() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (Transform* child : children_) child->MarkWorldDirty();
 }
 
 Matrix4x4 Transform::WorldToLocal() const {
@@ -213,14 +229,14 @@ void Transform::Translate(const Vector3& offset, Space space) {
 void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
   const Quaternion q = Quaternion::Euler(eulerDegrees);
   if (space == Space::Self)
-    localRotation_ = localRotation_ * q;
+    SetLocalRotation(localRotation_ * q);
   else
     SetRotation(q * Rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
   if (space == Space::Self)
-    localRotation_ = localRotation_ * Quaternion::AngleAxis(degrees, axis);
+    SetLocalRotation(localRotation_ * Quaternion::AngleAxis(degrees, axis));
   else
     SetRotation(Quaternion::AngleAxis(degrees, axis) * Rotation());
 }

@@ -35,11 +35,20 @@ class Transform : public Component {
 
   // Local placement.
   const Vector3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    MarkWorldDirty();
+  }
   const Quaternion& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q;
+    MarkWorldDirty();
+  }
   const Vector3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    MarkWorldDirty();
+  }
   Vector3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const Vector3& degrees);
 
@@ -57,7 +66,8 @@ class Transform : public Component {
   Vector3 Up() const;
   Vector3 Forward() const;
 
-  Matrix4x4 LocalToWorld() const;
+  // Kept until this transform or one above it moves.
+  const Matrix4x4& LocalToWorld() const;
   Matrix4x4 WorldToLocal() const;
   // Points take position, rotation and scale; directions only rotation;
   // vectors rotation and scale.
@@ -84,12 +94,16 @@ class Transform : public Component {
   friend class Engine;
 
   void Detach();
+  // A dirty transform has dirty descendants, so marking stops at one.
+  void MarkWorldDirty();
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_ = Vector3::Zero();
   Quaternion localRotation_ = Quaternion::Identity();
   Vector3 localScale_ = Vector3::One();
+  mutable Matrix4x4 localToWorld_;
+  mutable bool worldDirty_ = true;
 };
 
 }  // namespace engine

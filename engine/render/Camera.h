@@ -1,13 +1,15 @@
 #pragma once
-// A view of the scene. Headless nothing is drawn, but every enabled camera on
-// an active object runs its object's OnPreRender callbacks each frame, in depth
-// order (see RenderService).
+// A view of the scene. Every enabled camera on an active object runs its
+// object's OnPreRender callbacks each frame, in depth order, and gets a draw
+// list of what it sees (see RenderService).
 
 #include <cstdint>
 
 #include "engine/content/Enum.h"
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
 
 namespace engine {
 
@@ -41,6 +43,21 @@ class Camera : public Behaviour {
   // Bit n set: objects on layer n are drawn.
   int32_t CullingMask() const { return cullingMask_; }
   void SetCullingMask(int32_t mask) { cullingMask_ = mask; }
+  // Orthographic cameras see a box OrthographicSize high above and below
+  // their centre; perspective ones a frustum of their field of view.
+  bool Orthographic() const { return orthographic_; }
+  void SetOrthographic(bool on) { orthographic_ = on; }
+  float OrthographicSize() const { return orthographicSize_; }
+  void SetOrthographicSize(float size) { orthographicSize_ = size; }
+  // The part of the screen drawn into, 0..1 from the bottom-left.
+  const Rect& Viewport() const { return viewport_; }
+  void SetViewport(const Rect& rect) { viewport_ = rect; }
+  // World to view (the camera at the origin looking along +z, y up), and view
+  // to clip space (x, y and z in -1..1 inside the view; front faces still
+  // wind clockwise on screen).
+  Matrix4x4 ViewMatrix() const;
+  Matrix4x4 ProjectionMatrix() const;
+
   TransparencySortMode GetTransparencySortMode() const { return sortMode_; }
   void SetTransparencySortMode(TransparencySortMode mode) { sortMode_ = mode; }
 
@@ -56,6 +73,9 @@ class Camera : public Behaviour {
   float depth_ = 0.0f;
   int32_t cullingMask_ = -1;
   TransparencySortMode sortMode_ = TransparencySortMode::Default;
+  bool orthographic_ = false;
+  float orthographicSize_ = 5.0f;
+  Rect viewport_{0, 0, 1, 1};
 };
 
 }  // namespace engine

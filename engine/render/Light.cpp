@@ -1,11 +1,18 @@
 #include "engine/render/Light.h"
 
+#include "engine/core/Engine.h"
+#include "engine/render/RenderService.h"
+
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
 
 namespace engine {
 
 ENGINE_REGISTER(Light);
+
+void Light::Awake() {
+  Engine::Current().Service<RenderService>().AddDrawable(*this);
+}
 
 void Light::Fields(FieldVisitor& v) {
   Behaviour::Fields(v);

@@ -11,6 +11,9 @@ enum class LightType { Directional, Point, Spot };
 
 class Light : public Behaviour {
  public:
+  // Joins the render service's drawables.
+  void Awake() override;
+
   LightType Type() const { return type_; }
   void SetType(LightType type) { type_ = type; }
   const Color& GetColor() const { return color_; }

@@ -13,6 +13,7 @@ std::unique_ptr<Material> Material::Copy() const {
   copy->mainTexture_ = mainTexture_;
   copy->shader_ = shader_;
   copy->passCount_ = passCount_;
+  copy->renderQueue_ = renderQueue_;
   return copy;
 }
 
@@ -22,6 +23,7 @@ void Material::Fields(FieldVisitor& v) {
   v.Field("m_MainTexture", mainTexture_);
   v.Field("m_Shader", shader_);
   v.Field("m_PassCount", passCount_);
+  v.Field("m_RenderQueue", renderQueue_);
 }
 
 }  // namespace engine

@@ -27,6 +27,9 @@ class Material : public Asset {
   void SetMainTexture(Ref<Texture> texture) { mainTexture_ = texture; }
   const std::string& ShaderName() const { return shader_; }
   void SetShaderName(std::string name) { shader_ = std::move(name); }
+  // Lower queues draw first (opaque 2000, see-through 3000).
+  int RenderQueue() const { return renderQueue_; }
+  void SetRenderQueue(int queue) { renderQueue_ = queue; }
   // Drawing passes of the material's shader.
   int PassCount() const { return passCount_; }
 
@@ -37,6 +40,7 @@ class Material : public Asset {
   Ref<Texture> mainTexture_;
   std::string shader_;
   int passCount_ = 1;
+  int renderQueue_ = 2000;
 };
 
 }  // namespace engine

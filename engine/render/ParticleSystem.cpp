@@ -1,5 +1,8 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/core/Engine.h"
+#include "engine/render/RenderService.h"
+
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"
@@ -15,6 +18,7 @@ void ParticleSystem::Fields(FieldVisitor& v) {
 }
 
 void ParticleSystem::Awake() {
+  Engine::Current().Service<RenderService>().AddDrawable(*this);
   if (playOnAwake_) Play();
 }
 

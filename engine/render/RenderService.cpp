@@ -4,6 +4,15 @@
 
 #include "engine/content/Fields.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UITexture.h"
 
 namespace engine {
 
@@ -18,8 +27,43 @@ void RenderSettings::Fields(FieldVisitor& v) {
   v.Field("m_Skybox", skybox);
 }
 
-RenderService::RenderService(Engine& engine) {
+RenderService::RenderService(Engine& engine) : frame_(std::make_unique<DrawList>()) {
   engine.AddFrameHook(FrameHook::PreRender, [this] { PreRender(); });
+  engine.AddFrameHook(FrameHook::Draw, [this] { CollectFrame(); });
+}
+
+RenderService::~RenderService() = default;
+
+void RenderService::CollectFrame() {
+  std::erase_if(drawables_, [](const Drawable& d) { return !d.component; });
+  ActiveCameras(frameCameras_);
+  frame_->Collect(frameCameras_, settings_, drawables_);
+}
+
+void RenderService::AddDrawable(Behaviour& component) {
+  const Behaviour* b = &component;
+  DrawableKind kind;
+  if (dynamic_cast<const SkinnedMeshRenderer*>(b))
+    kind = DrawableKind::SkinnedMesh;
+  else if (dynamic_cast<const LineRenderer*>(b))
+    kind = DrawableKind::Line;
+  else if (dynamic_cast<const SpriteRenderer*>(b))
+    kind = DrawableKind::Sprite;
+  else if (dynamic_cast<const Renderer*>(b))
+    kind = DrawableKind::Mesh;
+  else if (dynamic_cast<const ParticleSystem*>(b))
+    kind = DrawableKind::Particles;
+  else if (dynamic_cast<const UISprite*>(b))
+    kind = DrawableKind::UISprite;
+  else if (dynamic_cast<const UITexture*>(b))
+    kind = DrawableKind::UITexture;
+  else if (dynamic_cast<const Label*>(b))
+    kind = DrawableKind::Label;
+  else if (dynamic_cast<const Light*>(b))
+    kind = DrawableKind::Light;
+  else
+    return;  // a widget kind that draws nothing of its own
+  drawables_.push_back({Ref<Behaviour>(&component), kind, {}});
 }
 
 void RenderService::AddCamera(Camera& camera) {
@@ -28,11 +72,18 @@ void RenderService::AddCamera(Camera& camera) {
 
 std::vector<Camera*> RenderService::ActiveCameras() const {
   std::vector<Camera*> out;
+  ActiveCameras(out);
+  return out;
+}
+
+void RenderService::ActiveCameras(std::vector<Camera*>& out) const {
+  out.clear();
   for (auto& c : cameras_)
     if (c && c->IsActiveAndEnabled()) out.push_back(c.Get());
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
-  return out;
+  // Insertion sort: stable and allocation-free for the few cameras there are.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->Depth() < out[j - 1]->Depth(); --j)
+      std::swap(out[j], out[j - 1]);
 }
 
 void RenderService::PreRender() {

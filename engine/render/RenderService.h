@@ -1,8 +1,10 @@
 #pragma once
-// Per-engine drawing state: the scene's render settings and the cameras. In the
-// pre-render step of every frame each enabled camera on an active object, in
-// increasing depth, calls OnPreRender on the enabled behaviours of its object.
+// Per-engine drawing state: the scene's render settings, the cameras and the
+// frame's draw list. In the pre-render step of every frame each enabled camera
+// on an active object, in increasing depth, calls OnPreRender on the enabled
+// behaviours of its object; after the GUI pass the draw list is collected.
 
+#include <memory>
 #include <vector>
 
 #include "engine/content/Enum.h"
@@ -13,8 +15,30 @@
 
 namespace engine {
 
+class Behaviour;
 class Camera;
+class DrawList;
 class FieldVisitor;
+class MeshFilter;
+
+// What a drawing component is, found once when it joins.
+enum class DrawableKind {
+  Mesh,
+  SkinnedMesh,
+  Line,
+  Sprite,
+  Particles,
+  UISprite,
+  UITexture,
+  Label,
+  Light
+};
+
+struct Drawable {
+  Ref<Behaviour> component;
+  DrawableKind kind;
+  Ref<MeshFilter> filter;  // mesh renderers: their object's mesh filter, once found
+};
 
 enum class FogMode { Linear, Exponential };
 
@@ -35,6 +59,7 @@ struct RenderSettings {
 class RenderService : public EngineService {
  public:
   explicit RenderService(Engine& engine);
+  ~RenderService() override;
 
   RenderSettings& Settings() { return settings_; }
 
@@ -43,12 +68,27 @@ class RenderService : public EngineService {
   // Enabled cameras on active objects, by increasing depth (equal depths in the
   // order they woke).
   std::vector<Camera*> ActiveCameras() const;
+  // Fills the list with the active cameras into the given vector.
+  void ActiveCameras(std::vector<Camera*>& out) const;
+
+  // Renderers, particle systems, widgets and lights join when they first wake
+  // (other components are not drawn) and leave when destroyed.
+  void AddDrawable(Behaviour& component);
+  std::vector<Drawable>& Drawables() { return drawables_; }
+
+  // What this frame draws (collected after the GUI pass).
+  const DrawList& Frame() const { return *frame_; }
+  // Collects the draw list now (the frame does it after the GUI pass).
+  void CollectFrame();
 
  private:
   void PreRender();
 
   RenderSettings settings_;
   std::vector<Ref<Camera>> cameras_;
+  std::unique_ptr<DrawList> frame_;
+  std::vector<Camera*> frameCameras_;
+  std::vector<Drawable> drawables_;
 };
 
 }  // namespace engine

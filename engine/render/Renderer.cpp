@@ -1,9 +1,15 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/content/Fields.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderService.h"
 
 namespace engine {
+
+void Renderer::Awake() {
+  Engine::Current().Service<RenderService>().AddDrawable(*this);
+}
 
 void Renderer::Fields(FieldVisitor& v) {
   Behaviour::Fields(v);

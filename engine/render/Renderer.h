@@ -19,6 +19,9 @@ class Transform;
 
 class Renderer : public Behaviour {
  public:
+  // Joins the render service's drawables.
+  void Awake() override;
+
   // The first material; null without one.
   Material* SharedMaterial() const;
   void SetSharedMaterial(Ref<Material> material);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -38,13 +39,28 @@ Color32 PixelAt(PixelFormat format, const uint8_t* p) {
   return {};
 }
 
-void Fill(Texture& texture, PixelFormat format, const uint8_t* bytes) {
-  const int bpp = BytesPerPixel(format);
-  for (int32_t y = 0; y < texture.Height(); ++y)
-    for (int32_t x = 0; x < texture.Width(); ++x)
-      texture.SetPixel(
-          x, y,
-          PixelAt(format, bytes + (size_t(y) * size_t(texture.Width()) + size_t(x)) * size_t(bpp)));
+// Rows given from the bottom become RGBA rows from the top.
+std::vector<uint8_t> ToRgbaTopRowFirst(int32_t width, int32_t height, PixelFormat format,
+                                       const uint8_t* bytes) {
+  const size_t bpp = size_t(BytesPerPixel(format));
+  const size_t w = size_t(width);
+  std::vector<uint8_t> rgba(w * size_t(height) * 4);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* in = bytes + size_t(y) * w * bpp;
+    uint8_t* out = rgba.data() + size_t(height - 1 - y) * w * 4;
+    if (format == PixelFormat::RGBA32) {
+      std::memcpy(out, in, w * 4);
+      continue;
+    }
+    for (size_t x = 0; x < w; ++x, in += bpp, out += 4) {
+      const Color32 c = PixelAt(format, in);
+      out[0] = c.r;
+      out[1] = c.g;
+      out[2] = c.b;
+      out[3] = c.a;
+    }
+  }
+  return rgba;
 }
 
 }  // namespace
@@ -59,7 +75,7 @@ Ref<RuntimeTexture> RuntimeTexture::Create(std::string name, int32_t width, int3
     return {};
   }
   auto made = std::make_unique<RuntimeTexture>(std::move(name), width, height, format);
-  Fill(*made, format, pixels.data());
+  made->SetPixels(ToRgbaTopRowFirst(width, height, format, pixels.data()));
   return Ref<RuntimeTexture>(Engine::Current().Service<RuntimeTextureStore>().Add(std::move(made)));
 }
 
@@ -74,12 +90,7 @@ Ref<RuntimeTexture> RuntimeTexture::Decode(std::string name, std::span<const uin
     return {};
   }
   auto made = std::make_unique<RuntimeTexture>(std::move(name), w, h, PixelFormat::RGBA32);
-  // Decoded rows run top to bottom; textures keep theirs from the bottom.
-  const size_t row = size_t(w) * 4;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      made->SetPixel(x, y,
-                     PixelAt(PixelFormat::RGBA32, data + size_t(h - 1 - y) * row + size_t(x) * 4));
+  made->SetPixels(std::vector<uint8_t>(data, data + size_t(w) * size_t(h) * 4));
   stbi_image_free(data);
   return Ref<RuntimeTexture>(Engine::Current().Service<RuntimeTextureStore>().Add(std::move(made)));
 }

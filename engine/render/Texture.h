@@ -1,8 +1,10 @@
 #pragma once
-// An image's size, and pixels for textures made in code. Loaded images keep
-// their size only; their pixels read as transparent black.
+// An image: its size and its pixels as 8-bit RGBA, top row first, ready to
+// upload. Loaded PNG and JPEG files keep their decoded pixels; an image whose
+// pixels were never set reads as transparent black.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/content/Asset.h"
@@ -22,8 +24,16 @@ class Texture : public Asset {
   void SetSize(int32_t width, int32_t height) {
     width_ = width;
     height_ = height;
-    pixels_.clear();
+    rgba_.clear();
   }
+
+  // RGBA bytes, top row first; empty until pixels are set.
+  std::span<const uint8_t> Pixels() const { return rgba_; }
+  // Takes width * height * 4 RGBA bytes, top row first; a wrong count logs an
+  // error and keeps the old pixels.
+  bool SetPixels(std::vector<uint8_t> rgbaTopRowFirst);
+  // The RGBA bytes to write in place (transparent black when none were set).
+  std::span<uint8_t> EditPixels();
 
   // (0, 0) is the bottom-left pixel; coordinates outside the image are ignored
   // (and read as transparent black).
@@ -37,7 +47,11 @@ class Texture : public Asset {
  private:
   int32_t width_ = 0;
   int32_t height_ = 0;
-  std::vector<Color32> pixels_;  // bottom row first; empty until a pixel is set
+  size_t Offset(int32_t x, int32_t y) const {
+    return (size_t(height_ - 1 - y) * size_t(width_) + size_t(x)) * 4;
+  }
+
+  std::vector<uint8_t> rgba_;  // top row first; empty until a pixel is set
 };
 
 }  // namespace engine

@@ -5,7 +5,12 @@
 // is how a language swaps the face of every label at once. The size scale of
 // the font a label ends up with multiplies the label's size.
 //
-// Data asset form: {"$class": "Font", "m_FaceName": "Rounded", "m_Replacement": "Fonts/Thai"}
+// The face name is a TrueType file of the system's font folders (see
+// FontLibrary), "DejaVuSans" when empty; characters it lacks come from the
+// library's stand-in faces, and characters none has from the face's
+// missing-glyph box.
+//
+// Data asset form: {"$class": "Font", "m_FaceName": "DejaVuSans", "m_Replacement": "Fonts/Thai"}
 
 #include <string>
 
@@ -14,13 +19,32 @@
 
 namespace engine {
 
+class FontFace;
+
+// Which face draws a character, and with which glyph.
+struct FontGlyph {
+  FontFace* face = nullptr;  // null only when no face could be read at all
+  int index = 0;
+  bool missing = false;  // no face has the character: the missing-glyph box
+};
+
 class Font : public Asset {
  public:
   Font() = default;
   explicit Font(std::string name) : Asset(std::move(name)) {}
 
   const std::string& FaceName() const { return face_; }
-  void SetFaceName(std::string face) { face_ = std::move(face); }
+  void SetFaceName(std::string face) {
+    face_ = std::move(face);
+    faceRead_ = nullptr;
+  }
+  // The face of the name (the default face when it cannot be read).
+  FontFace* Face() const;
+  FontGlyph FindGlyph(char32_t character) const;
+  // Line metrics of the face at a pixel size: baseline from the top, and the
+  // distance between the tops of two lines.
+  float Ascent(float size) const;
+  float LineHeight(float size) const;
   int DefaultSize() const { return defaultSize_; }
   void SetDefaultSize(int size) { defaultSize_ = size; }
   float SizeScale() const { return sizeScale_; }
@@ -41,6 +65,7 @@ class Font : public Asset {
   int defaultSize_ = 20;
   float sizeScale_ = 1;
   Ref<Font> replacement_;
+  mutable FontFace* faceRead_ = nullptr;
 };
 
 }  // namespace engine

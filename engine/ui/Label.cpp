@@ -5,22 +5,11 @@
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/FontFace.h"
 
 namespace engine {
 
 ENGINE_REGISTER(Label);
-
-namespace {
-
-// Characters, not bytes: continuation bytes of UTF-8 do not count.
-int CountChars(std::string_view s) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-}  // namespace
 
 void Label::Awake() {
   Widget::Awake();
@@ -60,30 +49,34 @@ int Label::FinalFontSize() const {
   return Mathf::RoundToInt(float(fontSize_) * (f ? f->SizeScale() : 1.0f));
 }
 
+const Font& Label::LayoutFont() const {
+  if (const Font* f = ActiveFont()) return *f;
+  return Engine::Current().Service<FontLibrary>().DefaultFont();
+}
+
 Vector2 Label::MeasureText(float fontSize, float wrapWidth) const {
-  if (text_.empty() || fontSize <= 0) return {0, 0};
-  const float charWidth = fontSize * 0.5f + float(spacingX_);
-  int lines = 0;
-  int widest = 0;
-  std::string_view rest = text_;
-  while (true) {
-    const size_t nl = rest.find('\n');
-    const int n = CountChars(rest.substr(0, nl));
-    if (wrapWidth > 0 && charWidth > 0) {
-      const int perLine =
-          Mathf::Max(1, int(std::floor((wrapWidth + float(spacingX_)) / charWidth)));
-      lines += Mathf::Max(1, (n + perLine - 1) / perLine);
-      widest = Mathf::Max(widest, Mathf::Min(n, perLine));
-    } else {
-      ++lines;
-      widest = Mathf::Max(widest, n);
-    }
-    if (nl == std::string_view::npos) break;
-    rest = rest.substr(nl + 1);
+  TextSettings settings;
+  settings.size = fontSize;
+  settings.wrapWidth = wrapWidth;
+  settings.spacingX = float(spacingX_);
+  settings.spacingY = float(spacingY_);
+  measure_.Layout(LayoutFont(), text_, settings, false);
+  return measure_.Size();
+}
+
+const TextLayout& Label::Glyphs() const {
+  if (glyphsDirty_) {
+    TextSettings settings;
+    settings.size = PrintedFontSize();
+    settings.wrapWidth = overflow_ == TextOverflow::ResizeHeight ? float(Width()) : 0;
+    settings.spacingX = float(spacingX_);
+    settings.spacingY = float(spacingY_);
+    settings.boxWidth = float(Width());
+    settings.alignment = alignment_;
+    glyphs_.Layout(LayoutFont(), text_, settings, true);
+    glyphsDirty_ = false;
   }
-  const float w = widest > 0 ? float(widest) * charWidth - float(spacingX_) : 0;
-  const float h = float(lines) * fontSize + float(lines - 1) * float(spacingY_);
-  return {Mathf::Max(w, 0.0f), h};
+  return glyphs_;
 }
 
 float Label::PrintedFontSize() const {
@@ -111,6 +104,7 @@ Vector2 Label::PrintedSize() const {
 }
 
 void Label::ProcessText() {
+  glyphsDirty_ = true;
   if (processing_) return;
   processing_ = true;
   const float size = float(FinalFontSize());

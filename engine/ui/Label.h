@@ -1,9 +1,11 @@
 #pragma once
 // A widget showing text exactly as given (no markup is read). It draws with
-// its font's replacement when the font is a reference font. Headless, its
-// text is measured by an estimate: each character is half the font size wide
-// plus the x spacing, each line the font size high plus the y spacing between
-// lines. The overflow decides what happens when the text does not fit.
+// its font's replacement when the font is a reference font, and with the
+// default face without a font. Its text is measured and laid out with the
+// face's glyph metrics (advances, kerning, line height; see TextLayout), the
+// x spacing between characters and the y spacing between lines, so the size
+// measured headless is the size drawn. The overflow decides what happens when
+// the text does not fit.
 
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/LabelStyle.h"
 #include "engine/ui/LabelTypes.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -37,7 +40,10 @@ class Label : public Widget {
   FontStyle GetFontStyle() const { return fontStyle_; }
   void SetFontStyle(FontStyle style) { fontStyle_ = style; }
   TextAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  void SetAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    glyphsDirty_ = true;
+  }
   TextOverflow Overflow() const { return overflow_; }
   void SetOverflow(TextOverflow overflow);
   int SpacingX() const { return spacingX_; }
@@ -62,9 +68,14 @@ class Label : public Widget {
   // Takes font, size, style, colour, gradient and effect from the style.
   void ApplyStyle(const LabelStyle& style);
 
-  // The estimated size of the text at a font size, on one line per hard line
-  // break, or wrapped at a width when one is given.
+  // The size of the text at a font size, on one line per hard line break, or
+  // wrapped at a width when one is given.
   Vector2 MeasureText(float fontSize, float wrapWidth = 0) const;
+  // The font measured and drawn with: the active font, or the default one.
+  const Font& LayoutFont() const;
+  // The text's glyphs as drawn, at the printed size, in pixels from the
+  // label's top-left (y down), aligned in its width.
+  const TextLayout& Glyphs() const;
   // The text's size as drawn.
   Vector2 PrintedSize() const;
   // Resizes the label to its text, as its overflow asks.
@@ -96,6 +107,9 @@ class Label : public Widget {
   Color effectColor_ = Color::Black();
   Vector2 effectDistance_{1, 1};
   bool processing_ = false;
+  mutable TextLayout measure_;
+  mutable TextLayout glyphs_;
+  mutable bool glyphsDirty_ = true;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -13,9 +14,19 @@ enum class SpriteType { Simple, Sliced, Filled };
 class UISprite : public Widget {
  public:
   const std::string& AtlasName() const { return atlas_; }
-  void SetAtlasName(std::string atlas) { atlas_ = std::move(atlas); }
+  void SetAtlasName(std::string atlas) {
+    atlas_ = std::move(atlas);
+    resolved_ = false;
+  }
   const std::string& SpriteName() const { return sprite_; }
-  void SetSpriteName(std::string sprite) { sprite_ = std::move(sprite); }
+  void SetSpriteName(std::string sprite) {
+    sprite_ = std::move(sprite);
+    resolved_ = false;
+  }
+  // The atlas (see SpriteAtlas::PathOf) and its sprite of the name, looked up
+  // once per name; null when either is missing.
+  const SpriteAtlas* Atlas() const;
+  const AtlasSprite* FindSprite() const;
   float FillAmount() const { return fill_; }
   // Clamped to 0..1.
   void SetFillAmount(float amount) { fill_ = Mathf::Clamp01(amount); }
@@ -31,6 +42,10 @@ class UISprite : public Widget {
   std::string sprite_;
   float fill_ = 1;
   SpriteType type_ = SpriteType::Simple;
+  void Resolve() const;
+  mutable bool resolved_ = false;
+  mutable Ref<SpriteAtlas> atlasRef_;
+  mutable int spriteIndex_ = -1;
 };
 
 }  // namespace engine

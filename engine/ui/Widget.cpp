@@ -1,5 +1,7 @@
 #include "engine/ui/Widget.h"
 
+#include "engine/render/RenderService.h"
+
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
@@ -89,6 +91,7 @@ Rect AnchorRectOf(const Transform& target) {
 
 void Widget::Awake() {
   Engine::Current().Service<UIService>();
+  Engine::Current().Service<RenderService>().AddDrawable(*this);
 }
 
 void Widget::OnEnable() {

@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/Resources.h"
+#include "engine/render/RuntimeTexture.h"
 
 #include "tests/engine/EngineTest.h"
 
@@ -34,6 +41,37 @@ TEST_F(TextureTest, PixelsRoundTripThroughPngWithTheTopRowFirst) {
   stbi_image_free(decoded);
 
   EXPECT_TRUE(Texture("empty", 0, 0).EncodeToPng().empty());
+}
+
+// Loaded and decoded images keep their pixels as RGBA bytes, top row first.
+TEST_F(TextureTest, LoadedAndDecodedImagesKeepTheirPixelsTopRowFirst) {
+  Texture source("made", 2, 3);
+  source.SetPixel(0, 2, Color::Red());   // top left
+  source.SetPixel(1, 0, Color::Blue());  // bottom right
+  const std::vector<uint8_t> png = source.EncodeToPng();
+  const auto root =
+      std::filesystem::temp_directory_path() / ("pelk-tex-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "Resources");
+  std::ofstream(root / "Resources" / "picture.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  engine.Service<ResourceService>().SetContentRoot(root);
+
+  const Ref<Texture> loaded = Resources::Load<Texture>("picture");
+  const Ref<RuntimeTexture> decoded = RuntimeTexture::Decode("decoded", png);
+  const uint8_t bgra[] = {1, 2, 3, 4, 5, 6, 7, 8};  // two RGBA32 pixels, bottom row first
+  const Ref<RuntimeTexture> raw = RuntimeTexture::Create("raw", 1, 2, PixelFormat::RGBA32, bgra);
+  for (const Texture* t :
+       {static_cast<const Texture*>(loaded.Get()), static_cast<const Texture*>(decoded.Get())}) {
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->Pixels().size(), 2u * 3u * 4u);
+    EXPECT_EQ(t->Pixels()[0], 255);          // red at the top left
+    EXPECT_EQ(t->Pixels()[5 * 4 + 2], 255);  // blue at the end
+    EXPECT_EQ(t->GetPixel(0, 2), Color::Red());
+  }
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->Pixels()[0], 5);  // the top row is the second given
+  EXPECT_FALSE(source.SetPixels(std::vector<uint8_t>(5)));
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -128,20 +128,22 @@ TEST_F(WidgetTest, ClippingPanelTellsWhatIsVisible) {
   EXPECT_EQ(Panel::Find(*root), nullptr);
 }
 
+// Sizes come from the default face's metrics (see TextLayoutTest for those).
 TEST_F(WidgetTest, LabelKeepsTextAndSizesByOverflow) {
   struct Case {
     TextOverflow overflow;
     const char* text;
-    int width, height;  // after the text is set (widget starts 100 x 40)
-    float printedFontSize;
+    bool widthFollowsText, heightFollowsText;  // else it stays 100 x 40
+    int lines;
+    bool shrunk;
   };
   const Case cases[] = {
-      {TextOverflow::ResizeFreely, "abcd", 40, 20, 20},
-      {TextOverflow::ResizeFreely, "ab\nabcdef", 60, 40, 20},
-      {TextOverflow::ResizeFreely, "\xC3\xA9t\xC3\xA9", 30, 20, 20},  // characters, not bytes
-      {TextOverflow::ResizeHeight, "abcdefghijklmnopqrstuvwxy", 100, 60, 20},
-      {TextOverflow::ShrinkContent, "abcdefghijklmnopqrst", 100, 40, 10},
-      {TextOverflow::ClampContent, "abcdefghijklmnopqrst", 100, 40, 20},
+      {TextOverflow::ResizeFreely, "abcd", true, true, 1, false},
+      {TextOverflow::ResizeFreely, "ab\nabcdef", true, true, 2, false},
+      {TextOverflow::ResizeFreely, "\xC3\xA9t\xC3\xA9", true, true, 1, false},
+      {TextOverflow::ResizeHeight, "abcdefgh ijklmnop qrstuvwxy", false, true, 3, false},
+      {TextOverflow::ShrinkContent, "abcdefghijklmnopqrst", false, false, 1, true},
+      {TextOverflow::ClampContent, "abcdefghijklmnopqrst", false, false, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -149,9 +151,16 @@ TEST_F(WidgetTest, LabelKeepsTextAndSizesByOverflow) {
     l.SetOverflow(c.overflow);
     l.SetText(c.text);
     EXPECT_EQ(l.Text(), c.text);
-    EXPECT_EQ(l.Width(), c.width);
-    EXPECT_EQ(l.Height(), c.height);
-    EXPECT_FLOAT_EQ(l.PrintedFontSize(), c.printedFontSize);
+    const Vector2 measured = l.MeasureText(20, c.overflow == TextOverflow::ResizeHeight ? 100 : 0);
+    EXPECT_EQ(l.Width(), c.widthFollowsText ? int(std::ceil(measured.x)) : 100);
+    EXPECT_EQ(l.Height(), c.heightFollowsText ? int(std::ceil(measured.y)) : 40);
+    EXPECT_EQ(l.Glyphs().LineCount(), c.lines);
+    if (c.shrunk) {
+      EXPECT_LT(l.PrintedFontSize(), 20);
+      EXPECT_LE(l.MeasureText(l.PrintedFontSize()).x, 100.01f);
+    } else {
+      EXPECT_FLOAT_EQ(l.PrintedFontSize(), 20);
+    }
     engine.DestroyNow(l.Owner());
   }
   Label& markup = Add<Label>("M", *panelObject);
@@ -176,10 +185,12 @@ TEST_F(WidgetTest, ReferenceFontDrawsWithItsReplacementAndStylesApply) {
   sized.SetOverflow(TextOverflow::ResizeFreely);
   sized.SetFont(&reference);
   sized.SetText("abcd");
-  EXPECT_EQ(sized.Width(), 60);  // 4 characters at 30
+  EXPECT_EQ(sized.Width(), int(std::ceil(sized.MeasureText(30).x)));
+  const int atThirty = sized.Width();
   thai.SetSizeScale(1);
   Label::RefreshAll();
-  EXPECT_EQ(sized.Width(), 40);
+  EXPECT_EQ(sized.Width(), int(std::ceil(sized.MeasureText(20).x)));
+  EXPECT_LT(sized.Width(), atThirty);
   EXPECT_FALSE(thai.SetReplacement(&reference));  // a loop is refused
   EXPECT_EQ(CountLines(LogType::Error, "leads back"), 1);
 

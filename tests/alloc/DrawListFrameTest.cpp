@@ -1,0 +1,58 @@
+// Collecting the draw list of the driving run allocates nothing once warm.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/support/CountingAllocator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "game/flow/QuickRun.h"
+#include "game/gameplay/player/PlayerController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DrawListFrame, CollectingTheRunsDrawListAllocatesNothingOnceWarm) {
+  const fs::path dir = fs::temp_directory_path() / ("pelk-drawlist-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  {
+    engine::Engine engine{engine::EngineConfig{.seed = 7}};
+    engine.Service<engine::PrefsService>().SetDataDirectory(dir);
+    ASSERT_TRUE(engine.LoadScene("scene"));
+    engine.Find("QuickRun")->GetComponent<QuickRun>()->m_ReportEvery = 0;
+    engine::Ref<PlayerController> player = PlayerController::Instance();
+    ASSERT_TRUE(player);
+    engine::Transform* trolley = player->Owner().GetTransform().FindDescendant("TrolleyBase");
+    ASSERT_NE(trolley, nullptr);
+    // A camera riding behind the trolley.
+    auto& cameraObject = engine.CreateObject("Follow", trolley);
+    cameraObject.GetTransform().SetLocalPosition({0, 4, -8});
+    cameraObject.GetTransform().SetLocalEulerAngles({15, 0, 0});
+    engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
+    for (int i = 0; i < 600; ++i) engine.Step();
+
+    auto& render = engine.Service<engine::RenderService>();
+    long collecting = 0;
+    size_t drawn = 0;
+    for (int i = 0; i < 120; ++i) {
+      player->_currentEnergy = 150;
+      engine.Step();
+      const long before = bench::Allocations();
+      render.CollectFrame();
+      collecting += bench::Allocations() - before;
+      drawn += render.Frame().Find(camera)->meshes.size();
+    }
+    EXPECT_EQ(collecting, 0);
+    EXPECT_GT(drawn, 0u);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace

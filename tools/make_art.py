@@ -1,0 +1,780 @@
+#!/usr/bin/env python3
+"""Paints the game's stand-in art: plain, recognisable shapes in flat colours.
+
+    tools/make_art.py [--out content/Resources]
+
+Writes, under Art/ and Atlases/ of the resource folder:
+- Art/Rails/<piece>.obj: each rail of a track piece as two steel rails on
+  sleepers, following the rail's curves (read from the shipped Levels/, so run
+  tools/make_levels.py first), and Art/Ground/<world>/<piece>.obj, a strip of
+  ground under the piece in the world's colour with the world's props beside
+  it (cacti, ice blocks, trees, rocks, lamp posts, crates...);
+- Art/Models/<object>.obj and Art/Objects/<object>.json: a model and its
+  template for every track object definition (coins, sacks, obstacles, trains,
+  enemy trolleys, power-ups, tokens, the start banner), and the fork signpost;
+- Art/Models/Trolley/<part>.obj: every trolley part of Trolley/PlayerTrolley,
+  whose part objects get a renderer for it;
+- Art/Models/Characters/<key>/<part>.obj: the rigid parts of each riding
+  character's figure in its colours, as the character templates of
+  tools/make_characters.py name them (run it first);
+- Atlases/UI.json and Atlases/UI_pixels.png: the UI atlas (panels, buttons,
+  the HUD's battery, coin and metre widgets, and an icon for every sprite id
+  of the shipped store data);
+- Art/Materials/Vertex.json: the material the models draw with (white,
+  coloured by their vertices).
+
+Models are written in the engine's space (left-handed, y up, the track running
+along -z) with faces wound clockwise seen from outside, and their colours in
+the .mtl beside them. Output depends only on the inputs: a second run writes
+the same bytes.
+"""
+
+import argparse
+import hashlib
+import json
+import math
+import os
+import struct
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_OUT = os.path.join(HERE, "..", "content", "Resources")
+MATERIAL = "Art/Materials/Vertex"
+
+# Ground colour of each world (the track pieces' folder names).
+WORLD_GROUND = {
+    "Desert": (0.86, 0.72, 0.45), "Eldorado": (0.55, 0.45, 0.2), "Great_Bridge": (0.3, 0.45, 0.6),
+    "Ice_Age": (0.9, 0.95, 1.0), "Jungle": (0.2, 0.5, 0.15), "Mine": (0.35, 0.28, 0.22),
+    "Paris": (0.55, 0.55, 0.58), "Summer": (0.45, 0.75, 0.3), "Trainyard": (0.42, 0.38, 0.33),
+    "Transition": (0.5, 0.5, 0.5),
+}
+STEEL = (0.62, 0.64, 0.68)
+WOOD = (0.45, 0.3, 0.18)
+RAIL_GAUGE = 1.2   # metres between the two steel rails of a rail
+SLEEPER_STEP = 2.5  # metres between sleepers
+
+
+def r(v):
+    """A number as it is written: 4 decimals, no negative zero."""
+    s = f"{v:.4f}".rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
+
+
+def mul(a, s):
+    return (a[0] * s, a[1] * s, a[2] * s)
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def dot(a, b):
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+
+def norm(a):
+    m = math.sqrt(dot(a, a))
+    return (0.0, 0.0, 0.0) if m < 1e-9 else (a[0] / m, a[1] / m, a[2] / m)
+
+
+class Obj:
+    """A model in the making: faces per material colour."""
+
+    def __init__(self):
+        self.v, self.vn, self.faces = [], [], {}  # faces: colour -> [(v, n) triples]
+        self.vindex, self.nindex = {}, {}
+
+    def _vertex(self, p):
+        key = tuple(r(c) for c in p)
+        if key not in self.vindex:
+            self.vindex[key] = len(self.v) + 1
+            self.v.append(key)
+        return self.vindex[key]
+
+    def _normal(self, n):
+        key = tuple(r(c) for c in n)
+        if key not in self.nindex:
+            self.nindex[key] = len(self.vn) + 1
+            self.vn.append(key)
+        return self.nindex[key]
+
+    def tri(self, a, b, c, normal, colour):
+        """A triangle turned to face along normal (clockwise seen from there)."""
+        if dot(cross(sub(b, a), sub(c, a)), normal) < 0:
+            b, c = c, b
+        n = self._normal(norm(normal))
+        self.faces.setdefault(tuple(colour), []).append(
+            [(self._vertex(p), n) for p in (a, b, c)])
+
+    def quad(self, a, b, c, d, normal, colour):
+        self.tri(a, b, c, normal, colour)
+        self.tri(a, c, d, normal, colour)
+
+    def box(self, centre, size, colour, axes=((1, 0, 0), (0, 1, 0), (0, 0, 1)), skip=()):
+        """A box about a centre along three axes; skip names faces left out
+        ("-y" for the bottom)."""
+        h = [mul(axes[i], size[i] / 2) for i in range(3)]
+        for i, sign in ((0, 1), (0, -1), (1, 1), (1, -1), (2, 1), (2, -1)):
+            if f"{'+' if sign > 0 else '-'}{'xyz'[i]}" in skip:
+                continue
+            n = mul(h[i], sign)
+            u, w = h[(i + 1) % 3], h[(i + 2) % 3]
+            c = add(centre, n)
+            self.quad(sub(sub(c, u), w), sub(add(c, u), w), add(add(c, u), w), add(sub(c, u), w),
+                      n, colour)
+
+    def cylinder(self, centre, radius, length, axis, colour, segments=12):
+        """A closed cylinder of a length along an axis ("x", "y" or "z")."""
+        i = "xyz".index(axis)
+        along = tuple(1.0 if k == i else 0.0 for k in range(3))
+        u = tuple(1.0 if k == (i + 1) % 3 else 0.0 for k in range(3))
+        w = tuple(1.0 if k == (i + 2) % 3 else 0.0 for k in range(3))
+        top, bottom = add(centre, mul(along, length / 2)), sub(centre, mul(along, length / 2))
+        for s in range(segments):
+            a0, a1 = 2 * math.pi * s / segments, 2 * math.pi * (s + 1) / segments
+            d0 = add(mul(u, math.cos(a0)), mul(w, math.sin(a0)))
+            d1 = add(mul(u, math.cos(a1)), mul(w, math.sin(a1)))
+            p0, p1 = mul(d0, radius), mul(d1, radius)
+            self.quad(add(bottom, p0), add(bottom, p1), add(top, p1), add(top, p0),
+                      norm(add(d0, d1)), colour)
+            self.tri(top, add(top, p0), add(top, p1), along, colour)
+            self.tri(bottom, add(bottom, p0), add(bottom, p1), mul(along, -1), colour)
+
+    def strip(self, left, right, normal, colour):
+        """Quads between two matching point lists, facing along normal."""
+        for i in range(len(left) - 1):
+            self.quad(left[i], right[i], right[i + 1], left[i + 1], normal, colour)
+
+    def write(self, file):
+        os.makedirs(os.path.dirname(file), exist_ok=True)
+        stem = os.path.splitext(os.path.basename(file))[0]
+        colours = sorted(self.faces)
+        names = {c: "c" + "".join(f"{round(x * 255):02x}" for x in c) for c in colours}
+        with open(file, "w", newline="\n") as f:
+            f.write(f"# made by tools/make_art.py\nmtllib {stem}.mtl\n")
+            f.writelines(f"v {' '.join(p)}\n" for p in self.v)
+            f.writelines(f"vn {' '.join(n)}\n" for n in self.vn)
+            for c in colours:
+                f.write(f"usemtl {names[c]}\n")
+                f.writelines("f " + " ".join(f"{v}//{n}" for v, n in face) + "\n"
+                             for face in self.faces[c])
+        with open(os.path.splitext(file)[0] + ".mtl", "w", newline="\n") as f:
+            f.write("# made by tools/make_art.py\n")
+            for c in colours:
+                f.write(f"newmtl {names[c]}\nKd {' '.join(r(x) for x in c)}\n")
+
+
+# ---- track pieces ---------------------------------------------------------
+
+def bezier(c, t):
+    p = [c["p_p0"], c["p_p1"], c["p_p2"], c["p_p3"]]
+    s = 1 - t
+    k = (s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t)
+    return tuple(sum(k[i] * p[i][a] for i in range(4)) for a in range(3))
+
+
+def sample_rail(curves, step=2.0):
+    """Points along a rail's curves about step metres apart."""
+    points = []
+    for c in curves:
+        length = sum(math.dist(bezier(c, i / 16), bezier(c, (i + 1) / 16)) for i in range(16))
+        n = max(2, int(math.ceil(length / step)))
+        for i in range(0 if not points else 1, n + 1):
+            points.append(bezier(c, i / n))
+    return points
+
+
+def frames(points):
+    """Per point: the forward direction and the side (right) direction."""
+    out = []
+    for i in range(len(points)):
+        ahead = points[min(i + 1, len(points) - 1)]
+        behind = points[max(i - 1, 0)]
+        forward = norm(sub(ahead, behind))
+        side = norm(cross((0, 1, 0), forward))
+        out.append((forward, side))
+    return out
+
+
+def rail_model(rails):
+    """Two steel rails on sleepers per rail of a piece."""
+    obj = Obj()
+    for curves in rails:
+        points = sample_rail(curves)
+        fr = frames(points)
+        for offset in (-RAIL_GAUGE / 2, RAIL_GAUGE / 2):
+            for a, b in ((-0.04, 0.04),):
+                left = [add(add(p, mul(s, offset + a)), (0, 0.15, 0)) for p, (f, s) in zip(points, fr)]
+                right = [add(add(p, mul(s, offset + b)), (0, 0.15, 0)) for p, (f, s) in zip(points, fr)]
+                obj.strip(left, right, (0, 1, 0), STEEL)
+                # the rail's outer and inner sides
+                for edge, sign in ((left, -1), (right, 1)):
+                    low = [sub(q, (0, 0.12, 0)) for q in edge]
+                    for i in range(len(edge) - 1):
+                        side = mul(fr[i][1], sign)
+                        obj.quad(low[i], edge[i], edge[i + 1], low[i + 1], side, STEEL)
+        travelled, next_sleeper = 0.0, 0.0
+        for i, p in enumerate(points):
+            if i:
+                travelled += math.dist(points[i - 1], p)
+            if travelled + 1e-6 < next_sleeper:
+                continue
+            next_sleeper += SLEEPER_STEP
+            forward, side = fr[i]
+            up = norm(cross(forward, side))
+            obj.box(add(p, (0, 0.0, 0)), (RAIL_GAUGE + 0.8, 0.06, 0.3), WOOD,
+                    axes=(side, up, forward), skip=("-y",))
+    return obj
+
+
+TRUNK, LEAVES = (0.4, 0.26, 0.12), (0.15, 0.5, 0.15)
+
+
+def tree(obj, at, leaves=LEAVES):
+    obj.cylinder(add(at, (0, 1.5, 0)), 0.3, 3.0, "y", TRUNK, segments=6)
+    obj.box(add(at, (0, 3.8, 0)), (2.4, 2.0, 2.4), leaves)
+
+
+# A few props beside the track, by world.
+WORLD_PROPS = {
+    "Desert": lambda o, at: o.cylinder(add(at, (0, 1.5, 0)), 0.35, 3.0, "y", (0.3, 0.6, 0.25), 6),
+    "Eldorado": lambda o, at: (o.box(add(at, (0, 0.75, 0)), (3, 1.5, 3), (0.8, 0.65, 0.2)),
+                               o.box(add(at, (0, 2.0, 0)), (1.6, 1.0, 1.6), GOLD)),
+    "Great_Bridge": lambda o, at: o.box(add(at, (0, 1.0, 0)), (0.3, 2.0, 0.3), (0.5, 0.2, 0.15)),
+    "Ice_Age": lambda o, at: o.box(add(at, (0, 1.0, 0)), (2.0, 2.0, 2.0), (0.75, 0.9, 1.0)),
+    "Jungle": tree,
+    "Mine": lambda o, at: (o.box(add(at, (0, 0.8, 0)), (2.2, 1.6, 1.8), (0.4, 0.38, 0.36)),
+                           o.box(add(at, (0, 2.5, 0)), (0.3, 5.0, 0.3), TRUNK)),
+    "Paris": lambda o, at: (o.box(add(at, (0, 2.0, 0)), (0.15, 4.0, 0.15), (0.1, 0.1, 0.1)),
+                            o.box(add(at, (0, 4.1, 0)), (0.5, 0.4, 0.5), (1.0, 0.9, 0.5))),
+    "Summer": lambda o, at: tree(o, at, (0.3, 0.7, 0.2)),
+    "Trainyard": lambda o, at: o.box(add(at, (0, 0.75, 0)), (1.5, 1.5, 1.5), (0.55, 0.4, 0.2)),
+}
+PROP_STEP = 16.0  # metres between props on each side
+
+
+def ground_model(rails, colour, world):
+    """A strip of ground under the piece, along its middle rail, with the
+    world's props beside it."""
+    obj = Obj()
+    middle = rails[len(rails) // 2] if rails else []
+    points = sample_rail(middle, step=4.0) if middle else []
+    if points:
+        fr = frames(points)
+        left = [add(p, add(mul(s, -14), (0, -0.05, 0))) for p, (f, s) in zip(points, fr)]
+        right = [add(p, add(mul(s, 14), (0, -0.05, 0))) for p, (f, s) in zip(points, fr)]
+        obj.strip(left, right, (0, 1, 0), colour)
+        prop = WORLD_PROPS.get(world)
+        travelled, next_prop = 0.0, PROP_STEP / 2
+        for i, p in enumerate(points):
+            if i:
+                travelled += math.dist(points[i - 1], p)
+            if prop is None or travelled < next_prop:
+                continue
+            next_prop += PROP_STEP
+            side = fr[i][1]
+            for sign in (-1, 1):
+                prop(obj, add(p, mul(side, sign * 11)))
+    return obj
+
+
+# ---- objects --------------------------------------------------------------
+
+GOLD = (1.0, 0.82, 0.1)
+RED, WHITE, BLUE, GREY = (0.85, 0.1, 0.1), (0.95, 0.95, 0.95), (0.2, 0.45, 0.9), (0.5, 0.5, 0.52)
+
+
+def coin(obj, at=(0, 0.8, 0)):
+    obj.cylinder(at, 0.45, 0.1, "z", GOLD)
+
+
+def sack(colour):
+    def make(obj):
+        obj.box((0, 0.45, 0), (0.9, 0.9, 0.7), colour)
+        obj.box((0, 1.0, 0), (0.35, 0.25, 0.35), GOLD)
+    return make
+
+
+def barrier(height, bar):
+    def make(obj):
+        for x in (-1.4, 1.4):
+            obj.box((x, height / 2, 0), (0.15, height, 0.15), GREY)
+        for i, colour in enumerate((RED, WHITE, RED, WHITE, RED)):
+            obj.box((-1.2 + i * 0.6, height - bar / 2, 0), (0.6, bar, 0.1), colour)
+    return make
+
+
+def trolley(body, wheels=(0.15, 0.15, 0.15), board=None):
+    def make(obj):
+        if board:
+            obj.box((0, 0.1, 0), (1.0, 0.08, 2.6), board)
+        obj.box((0, 0.75, 0), (1.2, 0.7, 1.8), body)
+        for x in (-0.65, 0.65):
+            for z in (-0.6, 0.6):
+                obj.cylinder((x, 0.3, z), 0.28, 0.12, "x", wheels)
+    return make
+
+
+def token(colour, mark=WHITE):
+    def make(obj):
+        obj.cylinder((0, 1.0, 0), 0.5, 0.12, "z", colour)
+        obj.box((0, 1.0, -0.08), (0.4, 0.4, 0.04), mark)
+    return make
+
+
+def powerup(colour, shape):
+    def make(obj):
+        obj.box((0, 0.1, 0), (0.9, 0.2, 0.9), (0.3, 0.3, 0.3))
+        if shape == "dome":
+            obj.cylinder((0, 0.9, 0), 0.45, 0.5, "y", colour)
+            obj.box((0, 0.6, 0.4), (0.9, 0.1, 0.3), colour)
+        elif shape == "horseshoe":
+            for x in (-0.35, 0.35):
+                obj.box((x, 1.0, 0), (0.2, 0.8, 0.2), colour)
+                obj.box((x, 0.55, 0), (0.2, 0.15, 0.21), WHITE)
+            obj.box((0, 1.4, 0), (0.9, 0.2, 0.2), colour)
+        elif shape == "rocket":
+            obj.cylinder((0, 1.0, 0), 0.25, 1.2, "y", colour)
+            obj.box((0, 1.7, 0), (0.25, 0.25, 0.25), WHITE)
+        elif shape == "bottle":
+            obj.cylinder((0, 0.9, 0), 0.3, 0.8, "y", colour)
+            obj.cylinder((0, 1.45, 0), 0.1, 0.3, "y", colour)
+        elif shape == "wheels":
+            for x in (-0.3, 0.3):
+                obj.cylinder((x, 1.0, 0), 0.4, 0.15, "x", colour)
+        else:  # box
+            obj.box((0, 1.0, 0), (0.8, 0.8, 0.8), colour)
+            obj.box((0, 1.0, -0.41), (0.3, 0.5, 0.02), WHITE)
+    return make
+
+
+def train(obj):
+    obj.box((0, 1.6, 0), (2.4, 2.8, 9.0), (0.2, 0.35, 0.7))
+    obj.box((0, 3.1, 3.0), (1.0, 0.6, 1.0), (0.1, 0.1, 0.1))
+    obj.box((0, 2.0, -4.52), (1.8, 1.0, 0.05), (0.9, 0.9, 0.6))
+    for z in (-3.0, 0.0, 3.0):
+        for x in (-1.0, 1.0):
+            obj.cylinder((x, 0.4, z), 0.4, 0.2, "x", (0.1, 0.1, 0.1))
+
+
+def banner(obj):
+    for x in (-6.0, 6.0):
+        obj.box((x, 2.5, 0), (0.3, 5.0, 0.3), GREY)
+    obj.box((0, 4.6, 0), (12.0, 1.2, 0.1), (0.95, 0.5, 0.1))
+    for i in range(12):
+        obj.box((-5.5 + i, 4.0, -0.06), (0.5, 0.5, 0.02), WHITE if i % 2 else (0.1, 0.1, 0.1))
+
+
+OBJECTS = {
+    "coin": coin,
+    "coin_x2": lambda o: (coin(o, (0, 0.8, 0.3)), coin(o, (0, 0.8, -0.3))),
+    "gold_sack": sack((0.55, 0.38, 0.2)),
+    "gold_sack_ice": sack((0.7, 0.85, 0.95)),
+    "barrier_low": barrier(0.7, 0.3),
+    "barrier": barrier(1.4, 0.4),
+    "barrier_high": barrier(2.6, 0.5),
+    "blockade": lambda o: (o.box((0, 1.5, 0), (3.0, 3.0, 1.0), (0.55, 0.35, 0.15)),
+                           o.box((0, 1.5, -0.51), (2.4, 0.3, 0.02), RED)),
+    "puddle": lambda o: o.box((0, 0.02, 0), (2.4, 0.04, 3.0), (0.15, 0.3, 0.6), skip=("-y",)),
+    "wall": lambda o: o.box((0, 3.0, 0), (8.0, 6.0, 1.0), (0.45, 0.42, 0.4)),
+    "icicle": lambda o: (o.cylinder((0, 3.5, 0), 0.3, 2.0, "y", (0.75, 0.9, 1.0)),
+                         o.cylinder((0, 2.2, 0), 0.12, 0.8, "y", (0.85, 0.95, 1.0))),
+    "train": train,
+    "start_banner": banner,
+    "tutorial": lambda o: (o.box((0, 1.0, 0), (0.15, 2.0, 0.15), GREY),
+                           o.box((0, 2.2, 0), (1.6, 1.0, 0.1), (0.2, 0.6, 0.3))),
+    "tutorial_helmet": powerup((0.9, 0.7, 0.1), "dome"),
+    "elcroco": trolley((0.2, 0.6, 0.2)),
+    "elcroco_surf": trolley((0.2, 0.6, 0.2), board=(0.95, 0.8, 0.3)),
+    "doncroco": trolley((0.1, 0.4, 0.1), wheels=GOLD),
+    "doncroco_surf": trolley((0.1, 0.4, 0.1), wheels=GOLD, board=(0.95, 0.8, 0.3)),
+    "scylla": trolley((0.5, 0.1, 0.6)),
+    "scylla_surf": trolley((0.5, 0.1, 0.6), board=(0.3, 0.8, 0.9)),
+    "rocket": powerup(RED, "rocket"),
+    "helmet": powerup((0.9, 0.7, 0.1), "dome"),
+    "magnet": powerup(RED, "horseshoe"),
+    "troll_juice": powerup((0.3, 0.8, 0.2), "bottle"),
+    "jump_wheels": powerup((0.2, 0.2, 0.2), "wheels"),
+    "mystery_box": powerup((0.6, 0.2, 0.8), "box"),
+    "token_kib": token((0.9, 0.3, 0.3)),
+    "token_kub": token((0.3, 0.6, 0.9)),
+    "token_kab": token((0.3, 0.8, 0.3)),
+    "token_car1": token((0.95, 0.6, 0.1), (0.2, 0.2, 0.2)),
+    "token_car2": token((0.7, 0.7, 0.75), (0.2, 0.2, 0.2)),
+    "token_car3": token((0.5, 0.3, 0.1), (0.2, 0.2, 0.2)),
+    "wheel_token": token((0.2, 0.2, 0.2), GOLD),
+    "witch_token": token((0.4, 0.1, 0.5), (0.3, 0.9, 0.3)),
+    "signpost": lambda o: (o.box((0, -1.0, 0), (0.15, 2.0, 0.15), (0.45, 0.3, 0.18)),
+                           o.box((0, 0.2, 0), (1.8, 0.6, 0.1), WHITE)),
+}
+
+# ---- the trolley ----------------------------------------------------------
+
+PART_COLOURS = {
+    "default1": (0.7, 0.45, 0.2), "golden": GOLD, "surfboard": (0.95, 0.8, 0.3),
+    "metal": (0.6, 0.62, 0.66), "flames": (0.9, 0.3, 0.05), "grass": (0.3, 0.7, 0.2),
+    "carpet": (0.7, 0.1, 0.3), "trollrari": (0.9, 0.05, 0.05), "rock": (0.45, 0.42, 0.4),
+    "ingot": (0.95, 0.75, 0.2), "ufo": (0.6, 0.8, 0.85), "scylla": (0.5, 0.1, 0.6),
+    "default": (0.25, 0.25, 0.25), "gocart": (0.1, 0.1, 0.1), "spiked": (0.5, 0.5, 0.5),
+    "flintstone": (0.6, 0.55, 0.5), "calplates": (0.9, 0.9, 0.2), "propeller": (0.4, 0.6, 0.9),
+    "skull": (0.95, 0.95, 0.9), "fish": (0.3, 0.6, 0.8), "goldenchain": GOLD,
+    "ram": (0.5, 0.35, 0.2), "pirateflag": (0.1, 0.1, 0.1),
+}
+
+
+def trolley_part(name):
+    kind, _, look = name.partition("_")
+    colour = PART_COLOURS.get(look, (0.6, 0.6, 0.6))
+    obj = Obj()
+    if kind == "body":
+        obj.box((0, 0.75, 0), (1.2, 0.6, 1.7), colour)
+        obj.box((0, 1.1, 0.75), (1.2, 0.15, 0.2), colour)
+    elif kind == "wheel":
+        for x in (-0.65, 0.65):
+            for z in (-0.55, 0.55):
+                obj.cylinder((x, 0.3, z), 0.28, 0.12, "x", colour)
+    elif kind == "rear":
+        obj.box((0, 0.8, 0.95), (0.9, 0.4, 0.2), colour)
+    elif kind == "accessory":
+        obj.box((0, 0.55, -1.0), (1.0, 0.25, 0.3), colour)
+        if look == "pirateflag":
+            obj.box((0.5, 1.6, 0.7), (0.05, 1.6, 0.05), GREY)
+            obj.box((0.5, 2.2, 0.45), (0.02, 0.5, 0.5), colour)
+    else:  # the frame: handles at the back and the engine beneath
+        for x in (-0.45, 0.45):
+            obj.box((x, 1.3, 0.85), (0.08, 0.6, 0.08), GREY)
+        obj.box((0, 1.6, 0.85), (1.0, 0.08, 0.08), GREY)
+        obj.box((0, 0.4, 0), (0.9, 0.2, 1.5), (0.2, 0.2, 0.22))
+    return obj
+
+
+def dress_trolley(out, write_json):
+    """Gives every part object of the player's trolley a renderer of its model."""
+    path = os.path.join(out, "Trolley", "PlayerTrolley.json")
+    with open(path) as f:
+        doc = json.load(f)
+    root = doc["$objects"][0]
+
+    def ids(o):
+        yield o.get("id", 0)
+        for c in o.get("components", []):
+            yield c.get("id", 0)
+        for child in o.get("children", []):
+            yield from ids(child)
+
+    def strip(o):
+        o["components"] = [c for c in o.get("components", [])
+                           if c.get("$class") not in ("MeshFilter", "MeshRenderer")]
+        if not o["components"]:
+            del o["components"]
+        for child in o.get("children", []):
+            strip(child)
+
+    strip(root)
+    next_id = max(ids(root)) + 1
+    made = []
+    for part in root.get("children", []):
+        name = part["name"]
+        made.append(name)
+        part["components"] = part.get("components", []) + [
+            {"$class": "MeshFilter", "id": next_id, "m_Mesh": f"Art/Models/Trolley/{name}"},
+            {"$class": "MeshRenderer", "id": next_id + 1, "m_Materials": [MATERIAL]},
+        ]
+        next_id += 2
+    write_json(path, doc)
+    return made
+
+
+# ---- the riding characters ------------------------------------------------
+
+# Clothes, skin and hat colours of each character (by enumeration key).
+CHARACTER_COLOURS = {
+    "pelk": ((0.2, 0.4, 0.8), (0.95, 0.8, 0.65), (0.8, 0.1, 0.1)),
+    "agent_pelk": ((0.1, 0.1, 0.1), (0.95, 0.8, 0.65), (0.1, 0.1, 0.1)),
+    "aloha": ((0.95, 0.5, 0.6), (0.8, 0.6, 0.45), (0.2, 0.7, 0.3)),
+    "capitan": ((0.1, 0.2, 0.5), (0.95, 0.8, 0.65), (0.95, 0.95, 0.95)),
+    "indy_pelk": ((0.6, 0.45, 0.25), (0.95, 0.8, 0.65), (0.45, 0.3, 0.15)),
+    "nalu": ((0.2, 0.7, 0.8), (0.7, 0.5, 0.35), (0.95, 0.85, 0.2)),
+    "new_char": ((0.5, 0.5, 0.5), (0.95, 0.8, 0.65), (0.5, 0.5, 0.5)),
+    "ninja": ((0.15, 0.15, 0.2), (0.95, 0.8, 0.65), (0.8, 0.1, 0.1)),
+    "pelkline": ((0.9, 0.3, 0.7), (0.95, 0.8, 0.65), (0.95, 0.8, 0.2)),
+    "snoop": ((0.3, 0.2, 0.5), (0.55, 0.4, 0.3), (0.2, 0.6, 0.2)),
+    "trollmacher": ((0.85, 0.05, 0.05), (0.95, 0.8, 0.65), (0.95, 0.95, 0.95)),
+    "viking": ((0.5, 0.35, 0.2), (0.95, 0.8, 0.65), (0.7, 0.7, 0.75)),
+}
+
+
+def figure_part(key, part):
+    clothes, skin, hat = CHARACTER_COLOURS.get(key, (icon_colour(key), (0.9, 0.75, 0.6),
+                                                     icon_colour(key + "hat")))
+    obj = Obj()
+    if part == "body":
+        obj.box((0, 1.45, 0), (0.55, 0.7, 0.35), clothes)
+        obj.box((0, 1.05, -0.15), (0.5, 0.2, 0.6), clothes)  # sitting legs
+    elif part == "head":
+        obj.box((0, 2.05, 0), (0.4, 0.4, 0.4), skin)
+        obj.box((0, 2.3, 0), (0.46, 0.12, 0.46), hat)
+    else:
+        x = -0.36 if part == "arm_left" else 0.36
+        obj.box((x, 1.5, -0.15), (0.14, 0.14, 0.55), clothes)
+        obj.box((x, 1.5, -0.47), (0.15, 0.15, 0.12), skin)
+    return obj
+
+
+def characters(out):
+    """The figure parts each character template names."""
+    folder = os.path.join(out, "GameCharacters")
+    made = []
+    for file in sorted(os.listdir(folder)):
+        if not (file.startswith("char_") and file.endswith(".json")):
+            continue
+        with open(os.path.join(folder, file)) as f:
+            root = json.load(f)["$objects"][0]
+        key = file[len("char_"):-len(".json")]
+        for child in root.get("children", []):
+            for c in child.get("components", []):
+                if c.get("$class") == "MeshFilter":
+                    made.append((c["m_Mesh"], key, child["name"]))
+    return made
+
+
+# ---- the UI atlas ---------------------------------------------------------
+
+def png_bytes(width, height, pixels):
+    """RGBA pixels (rows top first) as a PNG file."""
+    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+class Canvas:
+    def __init__(self, width, height):
+        self.w, self.h = width, height
+        self.px = bytearray(width * height * 4)
+
+    def put(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            i = (y * self.w + x) * 4
+            self.px[i:i + 4] = bytes(c)
+
+    def shape(self, x0, y0, w, h, fill, inside):
+        for y in range(h):
+            for x in range(w):
+                if inside((x + 0.5) / w, (y + 0.5) / h):
+                    self.put(x0 + x, y0 + y, fill)
+
+
+def rgba(c, a=255):
+    return (round(c[0] * 255), round(c[1] * 255), round(c[2] * 255), a)
+
+
+def rounded(radius):
+    def inside(u, v):
+        dx = max(radius - u, 0, u - (1 - radius))
+        dy = max(radius - v, 0, v - (1 - radius))
+        return dx * dx + dy * dy <= radius * radius
+    return inside
+
+
+def disc(u, v):
+    return (u - 0.5) ** 2 + (v - 0.5) ** 2 <= 0.25
+
+
+def square(u, v):
+    return 0.08 <= u <= 0.92 and 0.08 <= v <= 0.92
+
+
+def diamond(u, v):
+    return abs(u - 0.5) + abs(v - 0.5) <= 0.48
+
+
+def icon_colour(name):
+    digest = hashlib.md5(name.encode()).digest()
+    return (0.25 + digest[0] / 400, 0.25 + digest[1] / 400, 0.25 + digest[2] / 400)
+
+
+def store_sprite_ids(out):
+    ids = set()
+
+    def walk(v):
+        if isinstance(v, dict):
+            for k, x in v.items():
+                if k.lower() == "spriteid" and isinstance(x, str) and x:
+                    ids.add(x)
+                walk(x)
+        elif isinstance(v, list):
+            for x in v:
+                walk(x)
+
+    folder = os.path.join(out, "PreCache")
+    for root, _, files in sorted(os.walk(folder)):
+        for name in sorted(files):
+            if name.endswith(".json"):
+                with open(os.path.join(root, name)) as f:
+                    walk(json.load(f))
+    return sorted(ids)
+
+
+def ui_atlas(out, write_json):
+    size, cell = 512, 48
+    canvas = Canvas(size, size)
+    sprites = []
+    # Big pieces first, in their own rows: (name, w, h, draw, border)
+    panel_fill, edge = (0.16, 0.2, 0.3), (0.85, 0.85, 0.9)
+
+    def framed(fill, border_colour, radius):
+        def draw(x0, y0, w, h):
+            canvas.shape(x0, y0, w, h, rgba(border_colour), rounded(radius))
+            canvas.shape(x0 + 4, y0 + 4, w - 8, h - 8, rgba(fill), rounded(radius))
+        return draw
+
+    def battery(x0, y0, w, h):
+        canvas.shape(x0, y0, w - 6, h, rgba((0.9, 0.9, 0.9)), rounded(0.15))
+        canvas.shape(x0 + 3, y0 + 3, w - 12, h - 6, rgba((0.1, 0.1, 0.1)), square_full)
+        canvas.shape(x0 + w - 6, y0 + h // 3, 6, h // 3, rgba((0.9, 0.9, 0.9)), square_full)
+
+    def coin_icon(x0, y0, w, h):
+        canvas.shape(x0, y0, w, h, rgba((0.75, 0.55, 0.05)), disc)
+        canvas.shape(x0 + 5, y0 + 5, w - 10, h - 10, rgba(GOLD), disc)
+
+    def metres_icon(x0, y0, w, h):
+        canvas.shape(x0, y0, w, h, rgba((0.2, 0.6, 0.3)), rounded(0.3))
+        for i in range(4):  # a ruler's ticks
+            canvas.shape(x0 + 8 + i * 9, y0 + 8, 3, 16 if i % 2 else 26, (255, 255, 255, 255), square_full)
+
+    fixed = [
+        ("white", 8, 8, lambda x, y, w, h: canvas.shape(x, y, w, h, (255, 255, 255, 255), square_full), (0, 0, 0, 0)),
+        ("popup_background", 96, 96, framed(panel_fill, edge, 0.2), (24, 24, 24, 24)),
+        ("panel", 64, 64, framed((0.1, 0.12, 0.18), (0.4, 0.45, 0.6), 0.15), (16, 16, 16, 16)),
+        ("button", 96, 48, framed((0.95, 0.6, 0.1), (0.6, 0.3, 0.05), 0.3), (16, 16, 16, 16)),
+        ("button_blue", 96, 48, framed((0.2, 0.5, 0.9), (0.1, 0.25, 0.5), 0.3), (16, 16, 16, 16)),
+        ("hud_battery", 64, 32, battery, (0, 0, 0, 0)),
+        ("hud_battery_fill", 48, 20, lambda x, y, w, h: canvas.shape(x, y, w, h, rgba((0.3, 0.9, 0.3)), square_full), (0, 0, 0, 0)),
+        ("hud_coin", 48, 48, coin_icon, (0, 0, 0, 0)),
+        ("hud_metres", 48, 48, metres_icon, (0, 0, 0, 0)),
+    ]
+    x, y, row = 0, 0, 0
+
+    def place(w, h):
+        nonlocal x, y, row
+        if x + w > size:
+            x, y, row = 0, y + row + 2, 0
+        at = (x, y)
+        x, row = x + w + 2, max(row, h)
+        if y + h > size:
+            sys.exit("make_art: the UI atlas is full")
+        return at
+
+    for name, w, h, draw, border in fixed:
+        px, py = place(w, h)
+        draw(px, py, w, h)
+        sprites.append((name, px, py, w, h, border))
+    for sprite_id in store_sprite_ids(out):
+        name = "Icon_" + sprite_id
+        shape = square if sprite_id.startswith("World_") else diamond if sprite_id.startswith(
+            "Trolley") else disc
+        px, py = place(cell, cell)
+        canvas.shape(px, py, cell, cell, rgba(icon_colour(sprite_id)), shape)
+        canvas.shape(px + 16, py + 16, cell - 32, cell - 32, (255, 255, 255, 230), disc)
+        sprites.append((name, px, py, cell, cell, (0, 0, 0, 0)))
+
+    os.makedirs(os.path.join(out, "Atlases"), exist_ok=True)
+    with open(os.path.join(out, "Atlases", "UI_pixels.png"), "wb") as f:
+        f.write(png_bytes(size, size, canvas.px))
+    write_json(os.path.join(out, "Atlases", "UI.json"), {
+        "$class": "SpriteAtlas",
+        "m_Texture": "Atlases/UI_pixels",
+        "m_Sprites": [{"m_Name": n, "m_Rect": [px, py, w, h], "m_Border": list(b)}
+                      for n, px, py, w, h, b in sprites],
+    })
+    return len(sprites)
+
+
+def square_full(u, v):
+    return True
+
+
+# ---- writing --------------------------------------------------------------
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--out", default=DEFAULT_OUT)
+    out = os.path.abspath(parser.parse_args().out)
+    count = 0
+
+    def write_json(file, doc):
+        nonlocal count
+        os.makedirs(os.path.dirname(file), exist_ok=True)
+        with open(file, "w", newline="\n") as f:
+            json.dump(doc, f, indent=1, ensure_ascii=False)
+            f.write("\n")
+        count += 1
+
+    def write_obj(path, obj):
+        nonlocal count
+        obj.write(os.path.join(out, *path.split("/")) + ".obj")
+        count += 2
+
+    write_json(os.path.join(out, *MATERIAL.split("/")) + ".json",
+               {"$class": "Material", "m_Color": [1, 1, 1, 1], "m_Shader": "VertexColor"})
+
+    # Track pieces: rails by piece name (one geometry per name), ground per world.
+    tracks = os.path.join(out, "Levels", "Tracks")
+    rails_of = {}
+    for world in sorted(os.listdir(tracks)):
+        for file in sorted(os.listdir(os.path.join(tracks, world))):
+            with open(os.path.join(tracks, world, file)) as f:
+                track = json.load(f)
+            rails = []
+            for p in track["m_paths"]:
+                with open(os.path.join(out, *p.split("/")) + ".json") as f:
+                    rails.append(json.load(f)["m_curves"])
+            name = track["m_name"]
+            if rails_of.setdefault(name, rails) != rails:
+                sys.exit(f"make_art: track pieces named {name!r} differ between worlds")
+            colour = WORLD_GROUND.get(world, (0.5, 0.5, 0.5))
+            write_obj(f"Art/Ground/{world}/{name}", ground_model(rails, colour, world))
+    for name, rails in sorted(rails_of.items()):
+        write_obj(f"Art/Rails/{name}", rail_model(rails))
+
+    # Track objects: a model and its template per definition.
+    with open(os.path.join(out, "Levels", "ObjectDefs.json")) as f:
+        defs = [p.rsplit("/", 1)[1] for p in json.load(f)["p_PelkObjectDefs"]]
+    missing = [d for d in defs if d not in OBJECTS]
+    if missing:
+        sys.exit(f"make_art: no model for {', '.join(missing)}")
+    for name in sorted(OBJECTS):
+        obj = Obj()
+        OBJECTS[name](obj)
+        write_obj(f"Art/Models/{name}", obj)
+        write_json(os.path.join(out, "Art", "Objects", name + ".json"), {"$objects": [{
+            "name": name, "id": 1, "components": [
+                {"$class": "MeshFilter", "id": 2, "m_Mesh": f"Art/Models/{name}"},
+                {"$class": "MeshRenderer", "id": 3, "m_Materials": [MATERIAL]}]}]})
+
+    for part in dress_trolley(out, write_json):
+        write_obj(f"Art/Models/Trolley/{part}", trolley_part(part))
+
+    for mesh, key, part in characters(out):
+        write_obj(mesh, figure_part(key, part))
+
+    sprites = ui_atlas(out, write_json)
+    print(f"make_art: wrote {count} files, {len(rails_of)} rail models, {sprites} UI sprites")
+
+
+if __name__ == "__main__":
+    main()

@@ -15,7 +15,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
-#include "game/flow/QuickRun.h"
+#include "tests/support/RunFixture.h"
 #include "game/gameplay/player/PlayerController.h"
 
 namespace {
@@ -29,11 +29,15 @@ void BM_DrawListOfADrive(benchmark::State& state) {
   {
     engine::Engine engine(engine::EngineConfig{.seed = 7});
     engine.Service<engine::PrefsService>().SetDataDirectory(data);
-    if (!engine.LoadScene("scene")) {
+    RunFixture::PutProfile(data, RunFixture::NoTutorialProfile());
+    RunFixture::AddRunScene(engine);
+    if (!engine.LoadScene(RunFixture::kSceneName)) {
       state.SkipWithError("the game scene does not load");
       return;
     }
-    engine.Find("QuickRun")->GetComponent<QuickRun>()->m_ReportEvery = 0;
+    engine.Find("RunFixture")->GetComponent<RunFixture>()->m_ReportEvery = 0;
+    // The drive must not end at an obstacle.
+    PlayerController::Instance()->SetCheatInvincibility(true);
     engine::Ref<PlayerController> player = PlayerController::Instance();
     engine::Transform* trolley =
         player ? player->Owner().GetTransform().FindDescendant("TrolleyBase") : nullptr;

@@ -12,7 +12,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
-#include "game/flow/QuickRun.h"
+#include "tests/support/RunFixture.h"
 #include "game/gameplay/player/PlayerController.h"
 
 namespace {
@@ -25,8 +25,12 @@ TEST(DrawListFrame, CollectingTheRunsDrawListAllocatesNothingOnceWarm) {
   {
     engine::Engine engine{engine::EngineConfig{.seed = 7}};
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
-    ASSERT_TRUE(engine.LoadScene("scene"));
-    engine.Find("QuickRun")->GetComponent<QuickRun>()->m_ReportEvery = 0;
+    RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
+    RunFixture::AddRunScene(engine);
+    ASSERT_TRUE(engine.LoadScene(RunFixture::kSceneName));
+    engine.Find("RunFixture")->GetComponent<RunFixture>()->m_ReportEvery = 0;
+    // The drive must not end at an obstacle.
+    PlayerController::Instance()->SetCheatInvincibility(true);
     engine::Ref<PlayerController> player = PlayerController::Instance();
     ASSERT_TRUE(player);
     engine::Transform* trolley = player->Owner().GetTransform().FindDescendant("TrolleyBase");

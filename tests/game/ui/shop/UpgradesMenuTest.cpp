@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/gameplay/generator/Generator.h"
 #include "game/foundation/localisation/LocalisationManager.h"
+#include "game/gameplay/generator/Generator.h"
 #include "game/ui/ClickBlocker.h"
 #include "game/ui/shop/ShopCommon.h"
 #include "game/ui/shop/UpgradesMenu.h"

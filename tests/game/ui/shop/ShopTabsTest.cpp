@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Resources.h"
 #include "game/foundation/localisation/LocalisationManager.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/online/platform/DAchievementManager.h"
+#include "game/online/wire/WireJson.h"
 #include "game/profile/trolley/OverlayTrolley.h"
 #include "game/profile/trolley/TrolleyModel.h"
 #include "game/ui/overlays/CharacterOverlayController.h"
 #include "game/ui/shop/CharacterSelect.h"
 #include "game/ui/shop/ShopCommon.h"
 #include "game/ui/shop/TrolleyShop.h"
+#include "game/ui/shop/UpgradesMenu.h"
 #include "tests/game/ui/shop/ShopFixture.h"
 
 namespace {
@@ -318,6 +321,76 @@ TEST_F(TrolleyShopTest, TheWitchPartCountsTokensAndOneDragTurnsThePreviewOnceAft
   turned.SetLocalEulerAngles({0, 0, 0});
   tab->m_TrolleyDrager->OnDrag({10, 0});
   EXPECT_NEAR(turned.LocalEulerAngles().y, 360 - 10 * OverlayTrolley::DRAG_DEGREES_PER_UNIT, 1e-3);
+}
+
+// ---------------------------------------------------------------------------
+// The shipped catalogue
+
+class ShippedCatalogueShopTest : public TrolleyShopTest {
+ protected:
+  ShippedCatalogueShopTest() {
+    auto asset = engine::Resources::Load<engine::TextAsset>(
+        "PreCache/Default/Premium_PreCached_StoreFronts");
+    EXPECT_TRUE(asset);
+    auto response = std::make_shared<GetStoreFrontsResponse>();
+    if (asset) response->Deserialise(*WireJson::Parse(asset->Text()).Get<JsonMap>());
+    StoreFrontManager::SetStoreFrontData(response);
+    auto& achievements = *DAchievementManager::Instance();
+    for (auto [name, target] : {std::pair{"witch_hunt", 7}, std::pair{"reached_eldorado", 1}}) {
+      DAchievementManager::DAchievement a;
+      a.m_Name = name;
+      a.m_CounterName = name;
+      a.m_CounterTarget = target;
+      achievements.m_Achievements.push_back(a);
+    }
+  }
+};
+
+TEST_F(ShippedCatalogueShopTest, TheThreeTabsFillEverySectionFromTheShippedCatalogue) {
+  engine::SceneObject& upgradesObject = MakeObject("Upgrades", nullptr, false);
+  auto& upgrades = upgradesObject.AddComponent<UpgradesMenu>();
+  upgrades.m_ListDisplay = &MakeList(upgradesObject);
+  upgrades.m_ItemTemplate = &MakeRowTemplate<WideItemDisplay>("UpgradeRow");
+  upgradesObject.SetActive(true);
+  Steps(2);
+  std::vector<std::string> sections;
+  std::vector<int> sizes;
+  for (WideItemDisplay* row : Rows<WideItemDisplay>(*upgrades.m_ListDisplay)) {
+    if (!row->Data()) {
+      sections.push_back(row->m_HeaderLabel->Text());
+      sizes.push_back(0);
+    } else if (!sizes.empty()) {
+      ++sizes.back();
+    }
+  }
+  EXPECT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sizes, (std::vector<int>{6, 10, 2}))
+      << "all-upgrades, the box and eight kinds: the world table has no summer";
+  EXPECT_EQ(upgrades.m_Upgradables.size(), 8u);
+
+  CharacterSelect& characters = MakeTab<CharacterSelect>("CharacterTab");
+  characters.Owner().SetActive(true);
+  Steps(2);
+  EXPECT_EQ(PartRows(*characters.m_ListDisplay).size(), 12u);
+  EXPECT_TRUE(user->IsCharacterUnlocked("pelk"));
+
+  Open();
+  std::vector<int> parts;
+  for (AlertableListItem* row : Rows<AlertableListItem>(*tab->m_ListDisplay)) {
+    if (!row->Data())
+      parts.push_back(0);
+    else if (!parts.empty())
+      ++parts.back();
+  }
+  EXPECT_EQ(parts, (std::vector<int>{12, 5, 6, 3})) << "the eldorado part is listed while its world is enabled";
+  tab->Owner().SetActive(false);
+
+  Generator::Instance()->m_WorldConfig.m_EnabledWorlds = {WorldsEnum::trainyard};
+  Open();
+  EXPECT_EQ(RowNamed(*tab->m_ListDisplay, "TrolleyRear_goldenchain"), nullptr)
+      << "an incomplete world-bound part of a disabled world has no row";
+  Tap(*RowNamed(*tab->m_ListDisplay, "TrolleyBody_scylla"));
+  EXPECT_EQ(tab->m_NameLabel->Text(), "0/7") << "the witch part is found by its id";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/ui/shop/ShopCommon.h"
 
 ENGINE_REGISTER(CharacterSelect);
+ENGINE_HANDLER(CharacterSelect, BackPressed);
 ENGINE_HANDLER(CharacterSelect, UpdateGold);
 ENGINE_HANDLER(CharacterSelect, BuyGoldPressed);
 ENGINE_HANDLER(CharacterSelect, PurchaseCharacterPressed);

@@ -4,13 +4,13 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Handlers.h"
 #include "engine/core/Log.h"
-#include "game/flow/GameController.h"
 #include "game/profile/User.h"
 #include "game/ui/UIController.h"
 #include "game/ui/shop/PurchaseMenuBase.h"
 #include "game/ui/shop/ShopCommon.h"
 
 ENGINE_REGISTER(CombinedShop);
+ENGINE_HANDLER(CombinedShop, BackPressed);
 ENGINE_HANDLER(CombinedShop, SetStoreGold);
 ENGINE_HANDLER(CombinedShop, SetStoreWorlds);
 ENGINE_HANDLER(CombinedShop, SetStoreCharacter);
@@ -32,20 +32,6 @@ void CombinedShop::Fields(engine::FieldVisitor& v) {
   v.Field("m_UpgradesMenu", m_UpgradesMenu);
   v.Field("m_GoldShop", m_GoldShop);
   v.Field("m_DefaultStore", m_DefaultStore);
-}
-
-void CombinedShop::Awake() {
-  FadeableMenu<CombinedShop>::Awake();
-  // The run controller's way back into the shop.
-  GameController::Hooks& lHooks = GameController::ServiceHooks();
-  lHooks.OverrideDefaultStore = [](engine::SceneObject& lShop, GameController::StoreOverride lTab) {
-    if (CombinedShop* lMenu = lShop.GetComponent<CombinedShop>())
-      lMenu->OverrideDefaultStore(static_cast<StoreOverride>(static_cast<int32_t>(lTab)));
-  };
-  lHooks.SetShopReturnMenu = [](engine::SceneObject& lShop, const std::string& lMenuName) {
-    if (CombinedShop* lMenu = lShop.GetComponent<CombinedShop>())
-      lMenu->OverrideReturnMenu(lMenuName);
-  };
 }
 
 void CombinedShop::OnEnable() {

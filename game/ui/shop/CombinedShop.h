@@ -22,7 +22,6 @@ class CombinedShop : public FadeableMenu<CombinedShop> {
     Character = 4
   };
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

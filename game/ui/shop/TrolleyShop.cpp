@@ -13,6 +13,7 @@
 #include "game/ui/shop/ShopCommon.h"
 
 ENGINE_REGISTER(TrolleyShop);
+ENGINE_HANDLER(TrolleyShop, BackPressed);
 ENGINE_HANDLER(TrolleyShop, UpdateGold);
 ENGINE_HANDLER(TrolleyShop, BuyGoldPressed);
 ENGINE_HANDLER(TrolleyShop, PurchasePartPressed);

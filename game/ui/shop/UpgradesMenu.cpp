@@ -13,6 +13,7 @@
 #include "game/ui/shop/ShopCommon.h"
 
 ENGINE_REGISTER(UpgradesMenu);
+ENGINE_HANDLER(UpgradesMenu, BackPressed);
 ENGINE_HANDLER(UpgradesMenu, UpdateGold);
 ENGINE_HANDLER(UpgradesMenu, BuyGoldPressed);
 

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/content/Resources.h"
 #include "game/foundation/localisation/LocalisationManager.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/ui/ClickBlocker.h"
@@ -286,6 +289,57 @@ TEST_F(UpgradesMenuTest, AllUpgradesRebuildsTheListDuringItsOwnPressWithEveryLev
   EXPECT_TRUE(Shown(helmet->m_Count)) << "utilities keep their counts";
   Steps(2);
   EXPECT_EQ(CountLines(engine::LogType::Exception), 0);
+}
+
+TEST_F(UpgradesMenuTest, AMaxedKindShowsTheNextNumberedDescriptionWhenThatKeyHasAText) {
+  const fs::path content = dataDir / "content";
+  fs::create_directories(content / "Resources");
+  std::ofstream(content / "Resources" / "zz.json")
+      << R"({"upgrade_desc_jump5": "Level five", "upgrade_desc_jump6": "At the top",)"
+      << R"( "upgrade_desc_jump9": "Level nine"})";
+  engine.Service<engine::ResourceService>().SetContentRoot(content);
+  engine.CreateObject("Texts").AddComponent<LocalisationManager>().LoadLocalisation("zz");
+
+  auto described = [](int32_t level, const char* key) {
+    auto reward = Level<JumpWheelsUpgrade>(level);
+    reward->DescriptionKey = key;
+    return Item("jump" + std::to_string(level), std::vector{Gold(100)}, reward);
+  };
+  const struct {
+    const char* name;
+    const char* key;
+    bool maxed;
+    const char* shown;
+  } cases[] = {
+      {"maxed, the next key has a text", "jump5", true, "At the top"},
+      {"not maxed", "jump5", false, "Level five"},
+      {"maxed, a final 9 gives 10, which has none", "jump9", true, "Level nine"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    user->ClearAll();
+    user->SetUpgrade(Level<JumpWheelsUpgrade>(5).get());
+    if (c.maxed) user->SetUpgradeMaxedOut("jump");
+    InstallAround({described(4, "jump4"), described(5, c.key)});
+    Build();
+    WideItemDisplay* row = RowOf<JumpWheelsUpgrade>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_DescLabel->Text(), c.shown);
+  }
+}
+
+TEST_F(UpgradesMenuTest, TheGoldLabelFollowsTheProfileOnceASecond) {
+  InstallAround(JumpLevels({1}));
+  Build();
+  user->AddGold(250);
+  Steps(30);
+  EXPECT_EQ(menu->m_UserGoldLabel->Text(), "0");
+  Steps(40);
+  EXPECT_EQ(menu->m_UserGoldLabel->Text(), "250");
+  menuObject->SetActive(false);
+  user->AddGold(1);
+  Steps(70);
+  EXPECT_EQ(menu->m_UserGoldLabel->Text(), "251") << "the tab's own disable step keeps it running";
 }
 
 }  // namespace

@@ -272,15 +272,16 @@ void TrolleyShop::OnSelectionChanged(SelectableListItem& lSelected) {
     SetText(m_DescriptionLabel, shop::Text(lPart->GetDescriptionLocalizationKey()));
     return;
   }
-  if (lAchievement) {
+  if (lHasAchievementCost) {
     SetShown(m_Overlay, false);
     SetShown(m_BuyButton, false);
     SetShown(m_PriceLabel, false);
     SetShown(m_NameLabel, false);
     SetShown(m_PreviewLabel, false);
-    SetText(m_DescriptionLabel, ProgressOf(*lAchievement) >= 1
-                                    ? shop::Text(lPart->GetDescriptionLocalizationKey())
-                                    : AchievementDescription(*lAchievement));
+    // Without its achievement the part shows its own description.
+    SetText(m_DescriptionLabel, lAchievement && ProgressOf(*lAchievement) < 1
+                                    ? AchievementDescription(*lAchievement)
+                                    : shop::Text(lPart->GetDescriptionLocalizationKey()));
     return;
   }
   SetShown(m_Overlay, true);

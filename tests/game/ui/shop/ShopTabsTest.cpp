@@ -209,7 +209,9 @@ class TrolleyShopTest : public ShopTabsTest {
     Install(
         {Front("Trolley Bodies",
                {Item("plain", std::vector{Gold(100)}, Part<TrolleyBody>("plain")),
-                Item("witch", std::vector{ByAchievement("witch")}, Part<TrolleyBody>("scylla"))}),
+                Item("witch", std::vector{ByAchievement("witch")}, Part<TrolleyBody>("scylla")),
+                Item("lost witch", std::vector{ByAchievement("no witch")},
+                     Part<TrolleyBody>("scylla_lost"))}),
          Front("Trolley Wheels",
                {Tagged(Item("ice", std::vector{ByAchievement("ice")}, Part<TrolleyWheels>("ice")),
                        "RequiredWorld_ice_age"),
@@ -268,7 +270,7 @@ TEST_F(TrolleyShopTest, TheBuildFollowsAchievementsAndTheWorldTable) {
   EXPECT_EQ(CountLines(engine::LogType::Warning, "'atlantis'"), 1);
   EXPECT_EQ(CountLines(engine::LogType::Warning, "'stray'"), 1);
   EXPECT_NE(RowNamed(list, "hat"), nullptr) << "the rest of the list is built";
-  EXPECT_EQ(PartRows(list).size(), 7u);
+  EXPECT_EQ(PartRows(list).size(), 8u);
 }
 
 TEST_F(TrolleyShopTest, ALockedWheelIsPreviewedOnTheStoredTrolleyAndOnlyABuyStoresIt) {
@@ -314,6 +316,12 @@ TEST_F(TrolleyShopTest, TheWitchPartCountsTokensAndOneDragTurnsThePreviewOnceAft
             LocalisationManager::MissingText("achievement_witch_desc"));
   EXPECT_FALSE(Shown(tab->m_PreviewLabel));
   EXPECT_FALSE(Shown(tab->m_BuyButton));
+
+  // A witch part without its achievement: no count, its own description.
+  Tap(*RowNamed(*tab->m_ListDisplay, "lost witch"));
+  EXPECT_FALSE(Shown(tab->m_NameLabel));
+  EXPECT_EQ(tab->m_DescriptionLabel->Text(),
+            shop::Text(Part<TrolleyBody>("scylla_lost")->GetDescriptionLocalizationKey()));
 
   EXPECT_EQ(tab->m_TrolleyDrager->DragHandlers().Size(), 1u);
   EXPECT_EQ(tab->m_TrolleyDrager->DragEndHandlers().Size(), 1u);
@@ -382,7 +390,8 @@ TEST_F(ShippedCatalogueShopTest, TheThreeTabsFillEverySectionFromTheShippedCatal
     else if (!parts.empty())
       ++parts.back();
   }
-  EXPECT_EQ(parts, (std::vector<int>{12, 5, 6, 3})) << "the eldorado part is listed while its world is enabled";
+  EXPECT_EQ(parts, (std::vector<int>{12, 5, 6, 3}))
+      << "the eldorado part is listed while its world is enabled";
   tab->Owner().SetActive(false);
 
   Generator::Instance()->m_WorldConfig.m_EnabledWorlds = {WorldsEnum::trainyard};

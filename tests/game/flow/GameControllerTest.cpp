@@ -29,7 +29,7 @@ namespace {
 using namespace flow_test;
 using engine::LogType;
 
-// The shop until the real one exists: a menu on the panel "Shop".
+// A stand-in shop: a menu on the panel "Shop".
 class FixtureShop : public FadeableMenu<FixtureShop> {};
 
 class GameControllerTest : public FlowTest {
@@ -226,7 +226,8 @@ TEST_F(GameControllerTest, TheReturnsShowTheMenuOrTheShopWithoutAFade) {
   EXPECT_TRUE(ui.PanelIsOpen("MainMenu"));
 }
 
-// The shop on a small UI tree of its own, since the shipped scene has none yet.
+// A stand-in shop on a small UI tree of its own, reached through the hooks that replace the
+// shipped shop.
 TEST_F(GameControllerTest, TheUpgradesShopOpensAtOnceAndItsBackLeadsToTheMainMenu) {
   RunFixture::PutProfile(DataDir(), RunFixture::NoTutorialProfile());
   Boot();

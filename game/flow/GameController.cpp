@@ -28,6 +28,7 @@
 #include "game/profile/store/StoreFrontManager.h"
 #include "game/profile/trolley/TrolleyConfiguration.h"
 #include "game/ui/UIController.h"
+#include "game/ui/shop/CombinedShop.h"
 
 ENGINE_REGISTER(GameController);
 
@@ -425,8 +426,15 @@ void GameController::ReturnToShop(StoreOverride lTab) {
     return;
   }
   const Hooks& hooks = ServiceHooks();
-  if (hooks.OverrideDefaultStore) hooks.OverrideDefaultStore(shop->Owner(), lTab);
+  CombinedShop* combined = shop->Owner().GetComponent<CombinedShop>();
+  if (hooks.OverrideDefaultStore)
+    hooks.OverrideDefaultStore(shop->Owner(), lTab);
+  else if (combined)
+    combined->OverrideDefaultStore(static_cast<CombinedShop::StoreOverride>(lTab));
   // Straight on, without the curtain.
   shop->Owner().SetActive(true);
-  if (hooks.SetShopReturnMenu) hooks.SetShopReturnMenu(shop->Owner(), "MainMenu");
+  if (hooks.SetShopReturnMenu)
+    hooks.SetShopReturnMenu(shop->Owner(), "MainMenu");
+  else if (combined)
+    combined->OverrideReturnMenu("MainMenu");
 }

@@ -31,15 +31,15 @@ class GameController : public SingletonBehaviour<GameController> {
 
   // What the controller reaches of parts built elsewhere. Each is empty until its part
   // exists; an empty one answers its default (no notifications, a plain wait for the push
-  // registration, the shop left on its tab and its return menu).
+  // registration, the panel's CombinedShop for the shop's tab and return menu).
   struct Hooks {
     // NotificationManager's notifications-enabled flag.
     std::function<bool()> NotificationsEnabled;
     // PushNotifications.RegisterForPushNotifications(netter, seconds).
     std::function<engine::Routine(std::shared_ptr<DuskNetter>, float)> RegisterForPushNotifications;
-    // CombinedShop.OverrideDefaultStore on the shop panel's object.
+    // Replaces CombinedShop.OverrideDefaultStore on the shop panel's object.
     std::function<void(engine::SceneObject&, StoreOverride)> OverrideDefaultStore;
-    // The shop menu's OverrideReturnMenu on the shop panel's object.
+    // Replaces the shop menu's OverrideReturnMenu on the shop panel's object.
     std::function<void(engine::SceneObject&, const std::string&)> SetShopReturnMenu;
   };
   // Class-wide; cleared by every engine.

@@ -4,6 +4,7 @@
 
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
+#include "game/profile/trolley/ModelProxy.h"
 #include "game/profile/trolley/TrolleyModel.h"
 
 ENGINE_REGISTER(OverlayTrolley);
@@ -21,6 +22,12 @@ float SignedDegrees(float degrees) {
 void OverlayTrolley::Fields(engine::FieldVisitor& v) {
   v.Field("m_Tween", m_Tween);
   v.Field("m_TrolleyModel", m_TrolleyModel);
+  v.Field("m_ModelProxy", m_ModelProxy);
+}
+
+void OverlayTrolley::Awake() {
+  SingletonBehaviour<OverlayTrolley>::Awake();
+  if (!m_TrolleyModel && m_ModelProxy) m_TrolleyModel = m_ModelProxy->ReplaceProxy();
 }
 
 void OverlayTrolley::OnEnable() {

@@ -7,6 +7,7 @@
 #include "engine/ui/TweenRotation.h"
 #include "game/foundation/base/SingletonBehaviour.h"
 
+class ModelProxy;
 class TrolleyModel;
 
 class OverlayTrolley : public SingletonBehaviour<OverlayTrolley> {
@@ -15,6 +16,8 @@ class OverlayTrolley : public SingletonBehaviour<OverlayTrolley> {
   static constexpr float DRAG_DEGREES_PER_UNIT = 0.4f;
 
   void Fields(engine::FieldVisitor& v) override;
+  // Without a model set in the scene, the proxy (when there is one) makes it from its template.
+  void Awake() override;
   void OnEnable() override;
 
   engine::Ref<TrolleyModel> Model() const { return m_TrolleyModel; }
@@ -25,4 +28,5 @@ class OverlayTrolley : public SingletonBehaviour<OverlayTrolley> {
 
   engine::Ref<engine::TweenRotation> m_Tween;
   engine::Ref<TrolleyModel> m_TrolleyModel;
+  engine::Ref<ModelProxy> m_ModelProxy;
 };

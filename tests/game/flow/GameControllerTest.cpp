@@ -20,6 +20,7 @@
 #include "game/profile/User.h"
 #include "game/ui/FadeableMenu.h"
 #include "game/ui/UIController.h"
+#include "game/ui/shop/CombinedShop.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/support/RunFixture.h"
 
@@ -28,7 +29,7 @@ namespace {
 using namespace flow_test;
 using engine::LogType;
 
-// The shop until the real one exists: a menu on the panel "Shop".
+// A stand-in shop: a menu on the panel "Shop".
 class FixtureShop : public FadeableMenu<FixtureShop> {};
 
 class GameControllerTest : public FlowTest {
@@ -205,12 +206,18 @@ TEST_F(GameControllerTest, TheReturnsShowTheMenuOrTheShopWithoutAFade) {
   Steps(60);
   ASSERT_TRUE(ui.PanelIsOpen("MainMenu"));
 
-  // No shop registered in the shipped scene yet: the menu, with one error.
+  // The shipped shop opens on the upgrades tab, which leads back to the main menu.
   controller.StartRun();
   ui.DisplayPanel("MainMenu", false);
   controller.ReturnToUpgradesShop();
-  EXPECT_TRUE(ui.PanelIsOpen("MainMenu"));
-  EXPECT_EQ(CountLines(LogType::Error, "\"Shop\" is not registered"), 1);
+  EXPECT_TRUE(ui.PanelIsOpen("Shop"));
+  engine::Ref<CombinedShop> shop = CombinedShop::Instance();
+  ASSERT_TRUE(shop);
+  EXPECT_EQ(shop->ActiveStore()->Name(), "Upgrades");
+  EXPECT_EQ(shop->ReturnMenu(), "MainMenu");
+  Steps(2);
+  EXPECT_EQ(CountLines(LogType::Info, "Displaying Leveled Upgrade: JumpWheelsUpgrade"), 1);
+  ui.DisplayPanel("Shop", false);
 
   controller.StartRun();
   ui.DisplayPanel("MainMenu", false);
@@ -219,7 +226,8 @@ TEST_F(GameControllerTest, TheReturnsShowTheMenuOrTheShopWithoutAFade) {
   EXPECT_TRUE(ui.PanelIsOpen("MainMenu"));
 }
 
-// The shop on a small UI tree of its own, since the shipped scene has none yet.
+// A stand-in shop on a small UI tree of its own, reached through the hooks that replace the
+// shipped shop.
 TEST_F(GameControllerTest, TheUpgradesShopOpensAtOnceAndItsBackLeadsToTheMainMenu) {
   RunFixture::PutProfile(DataDir(), RunFixture::NoTutorialProfile());
   Boot();

@@ -666,6 +666,18 @@ def ui_atlas(out, write_json):
         ("hud_battery_fill", 48, 20, lambda x, y, w, h: canvas.shape(x, y, w, h, rgba((0.3, 0.9, 0.3)), square_full), (0, 0, 0, 0)),
         ("hud_coin", 48, 48, coin_icon, (0, 0, 0, 0)),
         ("hud_metres", 48, 48, metres_icon, (0, 0, 0, 0)),
+        # The shop's panels, rows and markers.
+        ("shop_background", 96, 96, framed((0.12, 0.16, 0.26), (0.5, 0.55, 0.7), 0.1), (24, 24, 24, 24)),
+        ("header", 96, 40, framed((0.3, 0.2, 0.5), (0.15, 0.1, 0.3), 0.2), (12, 12, 12, 12)),
+        ("frame", 64, 64, framed((0.08, 0.08, 0.1), (0.9, 0.8, 0.3), 0.1), (12, 12, 12, 12)),
+        ("preview", 64, 64, framed((0.2, 0.25, 0.35), (0.3, 0.35, 0.45), 0.1), (12, 12, 12, 12)),
+        ("row", 96, 40, framed((0.22, 0.26, 0.36), (0.35, 0.4, 0.5), 0.2), (12, 12, 12, 12)),
+        ("row_selected", 96, 40, framed((0.35, 0.45, 0.7), (0.9, 0.9, 1.0), 0.2), (12, 12, 12, 12)),
+        ("button_buy", 96, 48, framed((0.2, 0.75, 0.3), (0.1, 0.4, 0.15), 0.3), (16, 16, 16, 16)),
+        ("all_characters", 48, 48, framed((0.6, 0.3, 0.6), (0.3, 0.15, 0.3), 0.4), (0, 0, 0, 0)),
+        ("alert", 24, 24, lambda x, y, w, h: canvas.shape(x, y, w, h, rgba((0.9, 0.15, 0.1)), disc), (0, 0, 0, 0)),
+        ("loading", 32, 32, lambda x, y, w, h: canvas.shape(x, y, w, h, rgba((0.8, 0.8, 0.85)), disc), (0, 0, 0, 0)),
+        ("coin", 32, 32, coin_icon, (0, 0, 0, 0)),
     ]
     x, y, row = 0, 0, 0
 

@@ -85,8 +85,8 @@ void ScriptedInput::MoveMouse(When when, Vector2 position) {
 void ScriptedInput::Tap(When when, Vector2 at) {
   Add(when, StartSwipe{at, at, Frames(1)});
 }
-void ScriptedInput::Tap(When when, std::string objectPath) {
-  Add(when, TapObject{std::move(objectPath)});
+void ScriptedInput::TapObject(When when, std::string objectPath) {
+  Add(when, TapNamed{std::move(objectPath)});
 }
 void ScriptedInput::Swipe(When when, Vector2 from, Vector2 to, Span over) {
   Add(when, StartSwipe{from, to, over});
@@ -121,7 +121,7 @@ bool ScriptedInput::Finished() const {
 bool ScriptedInput::UsesTouch() const {
   return std::any_of(events_.begin(), events_.end(), [](const Event& e) {
     return std::holds_alternative<StartSwipe>(e.action) ||
-           std::holds_alternative<TapObject>(e.action) ||
+           std::holds_alternative<TapNamed>(e.action) ||
            std::holds_alternative<FingerEvent>(e.action);
   });
 }
@@ -190,7 +190,7 @@ void ScriptedInput::Fire(const Action& action, RawInput& raw, Now now) {
                    touches_[finger] = {finger, a.from, RawTouch::Lift::None};
                    swipes_.push_back({{now, a.span}, finger, a.from, a.to});
                  },
-                 [&](const TapObject& a) {
+                 [&](const TapNamed& a) {
                    const std::optional<Vector2> at = ObjectScreenPoint(a.path);
                    if (!at) return;
                    const int finger = FreeFinger();
@@ -360,7 +360,7 @@ class LineParser {
       if (!v) return "bad vector '" + args_[0] + "' (want x,y,z)";
       script_.Tilt(when, {(*v)[0], (*v)[1], (*v)[2]});
     } else if (event_ == "tap" && args_.size() == 1 && args_[0].find('/') != std::string::npos) {
-      script_.Tap(when, args_[0]);
+      script_.TapObject(when, args_[0]);
     } else if (event_ == "mouse" || event_ == "tap") {
       if (auto e = Count(1); !e.empty()) return e;
       Vector2 at;

@@ -86,7 +86,7 @@ class ScriptedInput : public InputSource {
   // A tap on the screen point of the named object's box collider (a UI path, as
   // UI::FindByPath reads it), looked up when it fires. An object that is missing, has
   // no box collider or is not under a UI camera logs an error and taps nothing.
-  void Tap(When when, std::string objectPath);
+  void TapObject(When when, std::string objectPath);
   // Begins at `from`, moves along the line every frame and ends at `to` once
   // the span has passed.
   void Swipe(When when, Vector2 from, Vector2 to, Span over);
@@ -149,11 +149,11 @@ class ScriptedInput : public InputSource {
     Device device;
     bool present;
   };
-  struct TapObject {
+  struct TapNamed {
     std::string path;
   };
   using Action = std::variant<SetHeld, StartHold, SetAxisValue, SetTilt, SetMouse, StartSwipe,
-                              FingerEvent, SetControllerNames, SetDevice, TapObject>;
+                              FingerEvent, SetControllerNames, SetDevice, TapNamed>;
 
   struct Event {
     When when;

@@ -101,6 +101,8 @@ void TutorialPanel::StopArrow(Arrow arrow) {
 void TutorialPanel::ShowTilt() {
   m_TiltActive = true;
   if (m_DeviceTilty) m_DeviceTilty->Owner().SetActive(true);
+  // Fades in, also after a hide left it faded out.
+  if (m_TiltTweenInOut) m_TiltTweenInOut->PlayForward();
 }
 
 void TutorialPanel::TiltLeft() {

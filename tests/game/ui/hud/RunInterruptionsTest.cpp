@@ -50,8 +50,13 @@ class RunInterruptionsTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.Step();
   }
   // The run starts, the HUD shown as the play button shows it, and the trolley moves.
-  void StartRun() {
+  void StartRun(int storedGold = -1) {
     Steps(2);
+    if (storedGold >= 0) {
+      User& user = *User::Instance();
+      if (user.CurrentGold() > 0) user.TrySpendGold(user.CurrentGold());
+      user.AddGold(storedGold);
+    }
     ui = UIController::Instance();
     ASSERT_TRUE(ui);
     ui->DisplayPanel("GameHUD", true);
@@ -68,7 +73,7 @@ class RunInterruptionsTest : public ::testing::Test {
     Steps(2);
   }
   void Tap(const std::string& path) {
-    script->Tap(S::AtFrame(engine.FrameCount()), "UI Root/" + path);
+    script->TapObject(S::AtFrame(engine.FrameCount()), "UI Root/" + path);
     Steps(2);
   }
   bool Open(const char* panel) const { return ui->PanelIsOpen(panel); }
@@ -200,6 +205,44 @@ TEST_F(RunInterruptionsTest, SaveMeThatCannotBePaidLeadsToTheDeathSequence) {
   EXPECT_FALSE(Open("LifeRestoredPanel"));
   EXPECT_TRUE(Open("DeathAnimPanel"));
   EXPECT_FALSE(Open("PausePanel"));
+}
+
+TEST_F(RunInterruptionsTest, RestartEndsTheRunAndStartsAnotherWithTheHudShown) {
+  StartRun();
+  Escape();
+  Tap("PausePanel/Restart");
+  Steps(60);
+  EXPECT_FALSE(Open("PausePanel"));
+  EXPECT_TRUE(Open("GameHUD"));
+  EXPECT_TRUE(game->RunActive());
+  EXPECT_EQ(Lines("Run_Complete"), 1);
+}
+
+TEST_F(RunInterruptionsTest, TheStartBoostIsPaidFromTheBankAndFiresAfterTheCountdown) {
+  StartRun(500);
+  ASSERT_TRUE(hud->m_StartRocketIcons->ActiveSelf());
+  EXPECT_EQ(hud->m_RemainingFreeBoostM->Text(), "500");
+  Tap("GameHUD/StartBoost");
+  EXPECT_EQ(User::Instance()->CurrentGold(), 300);
+  EXPECT_FALSE(hud->m_StartRocketIcons->ActiveSelf());
+  EXPECT_FALSE(Open("PausePanel"));
+  bool paused = false;
+  EXPECT_EQ(RunCountdown(paused), kCountdown);
+  EXPECT_TRUE(paused);
+  EXPECT_TRUE(player->Enabled());
+  EXPECT_GE(Lines("StartRocket"), 0);
+}
+
+TEST_F(RunInterruptionsTest, AStartBoostThatCannotBePaidLeavesTheRunPaused) {
+  StartRun(250);
+  ASSERT_TRUE(hud->m_StartRocketIcons->ActiveSelf());
+  ASSERT_TRUE(User::Instance()->TrySpendGold(100));
+  Tap("GameHUD/StartBoost");
+  EXPECT_EQ(User::Instance()->CurrentGold(), 150);
+  EXPECT_TRUE(Open("PausePanel"));
+  Steps(120);
+  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  EXPECT_FALSE(player->Enabled());
 }
 
 }  // namespace

@@ -291,5 +291,27 @@ TEST_F(GameHUDTest, TimeInTheBackgroundShortensTheWait) {
   EXPECT_EQ(player->CurrentEnergy(), before);
 }
 
+TEST_F(GameHUDTest, APaidEmergencyRefillGivesAQuarterBattery) {
+  player->_currentEnergy = 50;
+  player->gold(300);
+  hud->ShowOutOfEnergyPanel(300 + user->CurrentGold());
+  ASSERT_TRUE(rig.Usable(rig.emergencyButton, rig.emergencyCollider));
+  hud->OutOfEnergyRefill();
+  EXPECT_FALSE(rig.Open("OutOfEnergyPanel"));
+  EXPECT_EQ(player->gold(), 100);
+  EXPECT_FLOAT_EQ(player->CurrentEnergy(), 87.5f);
+  EXPECT_GE(CountLines(engine::LogType::Info, "Emergency Energy Refill"), 1);
+}
+
+TEST_F(GameHUDTest, TiltButtonsSetTheTiltAndSayWhatTheyDid) {
+  hud->TiltLeftPressed();
+  hud->TiltLeftReleased();
+  hud->TiltRightPressed();
+  hud->TiltRightReleased();
+  for (const char* line :
+       {"LEFTPRESSED -0.05", "LEFTRELEASED 0", "RIGHTPRESSED 0.05", "RIGHTReleased 0"})
+    EXPECT_EQ(CountLines(engine::LogType::Info, line), 1) << line;
+}
+
 }  // namespace
 }  // namespace player_test

@@ -230,7 +230,26 @@ TEST_F(RunInterruptionsTest, TheStartBoostIsPaidFromTheBankAndFiresAfterTheCount
   EXPECT_EQ(RunCountdown(paused), kCountdown);
   EXPECT_TRUE(paused);
   EXPECT_TRUE(player->Enabled());
-  EXPECT_GE(Lines("StartRocket"), 0);
+}
+
+TEST_F(RunInterruptionsTest, TheStartBoostBlinksBeforeFiveHundredMetresAndThenGoes) {
+  StartRun(500);
+  engine::SceneObject& icons = *hud->m_VideoRocketIcons;
+  ASSERT_TRUE(hud->m_StartRocketIcons->ActiveSelf());
+  ASSERT_TRUE(icons.ActiveSelf());
+  player->distance(450);
+  std::vector<int> flips;
+  bool shown = icons.ActiveSelf();
+  for (int i = 0; i < 40; ++i) {
+    engine.Step();
+    if (icons.ActiveSelf() != shown) flips.push_back(i);
+    shown = icons.ActiveSelf();
+  }
+  ASSERT_GE(flips.size(), 2u);
+  EXPECT_NEAR(flips[1] - flips[0], 13, 1) << "a flip every 0.2 s";
+  player->distance(500);
+  engine.Step();
+  EXPECT_FALSE(hud->m_StartRocketIcons->ActiveSelf());
 }
 
 TEST_F(RunInterruptionsTest, AStartBoostThatCannotBePaidLeavesTheRunPaused) {

@@ -629,8 +629,30 @@ def store_sprite_ids(out):
     return sorted(ids)
 
 
+def scene_sprite_names():
+    """Every sprite name the shipped scenes give their widgets."""
+    names = set()
+
+    def walk(v):
+        if isinstance(v, dict):
+            for k, x in v.items():
+                if k == "m_SpriteName" and isinstance(x, str) and x:
+                    names.add(x)
+                walk(x)
+        elif isinstance(v, list):
+            for x in v:
+                walk(x)
+
+    folder = os.path.join(HERE, "..", "content", "Scenes")
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".json"):
+            with open(os.path.join(folder, name)) as f:
+                walk(json.load(f))
+    return sorted(names)
+
+
 def ui_atlas(out, write_json):
-    size, cell = 512, 48
+    size, cell = 1024, 48
     canvas = Canvas(size, size)
     sprites = []
     # Big pieces first, in their own rows: (name, w, h, draw, border)
@@ -695,6 +717,14 @@ def ui_atlas(out, write_json):
         px, py = place(w, h)
         draw(px, py, w, h)
         sprites.append((name, px, py, w, h, border))
+    # Whatever else the scenes name: a plain framed tile in a colour of its own.
+    named = {n for n, *_ in fixed}
+    for name in scene_sprite_names():
+        if name in named:
+            continue
+        px, py = place(32, 32)
+        framed(icon_colour(name), (0.9, 0.9, 0.9), 0.2)(px, py, 32, 32)
+        sprites.append((name, px, py, 32, 32, (8, 8, 8, 8)))
     for sprite_id in store_sprite_ids(out):
         name = "Icon_" + sprite_id
         shape = square if sprite_id.startswith("World_") else diamond if sprite_id.startswith(

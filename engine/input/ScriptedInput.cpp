@@ -4,8 +4,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/io/Files.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/UICamera.h"
+#include "engine/ui/UIService.h"
 
 namespace engine {
 namespace {
@@ -23,6 +29,18 @@ std::optional<InputControl> NamedControl(std::string_view name) {
   auto control = ControlFromName(name);
   if (!control) Log::Error("Input script: unknown key or button '" + std::string(name) + "'");
   return control;
+}
+
+// The screen point of the centre of a named object's box collider.
+std::optional<Vector2> ObjectScreenPoint(const std::string& path) {
+  SceneObject* object = UI::FindByPath(path);
+  BoxCollider* box = object ? object->GetComponent<BoxCollider>() : nullptr;
+  if (!box) {
+    Log::Error("Input script: no object with a box collider at '" + path + "' to tap");
+    return std::nullopt;
+  }
+  const Vector3 centre = object->GetTransform().TransformPoint(box->Center());
+  return Engine::Current().Service<UIService>().WorldToScreen(centre);
 }
 
 }  // namespace
@@ -67,6 +85,9 @@ void ScriptedInput::MoveMouse(When when, Vector2 position) {
 void ScriptedInput::Tap(When when, Vector2 at) {
   Add(when, StartSwipe{at, at, Frames(1)});
 }
+void ScriptedInput::TapObject(When when, std::string objectPath) {
+  Add(when, TapNamed{std::move(objectPath)});
+}
 void ScriptedInput::Swipe(When when, Vector2 from, Vector2 to, Span over) {
   Add(when, StartSwipe{from, to, over});
 }
@@ -100,6 +121,7 @@ bool ScriptedInput::Finished() const {
 bool ScriptedInput::UsesTouch() const {
   return std::any_of(events_.begin(), events_.end(), [](const Event& e) {
     return std::holds_alternative<StartSwipe>(e.action) ||
+           std::holds_alternative<TapNamed>(e.action) ||
            std::holds_alternative<FingerEvent>(e.action);
   });
 }
@@ -167,6 +189,13 @@ void ScriptedInput::Fire(const Action& action, RawInput& raw, Now now) {
                    const int finger = FreeFinger();
                    touches_[finger] = {finger, a.from, RawTouch::Lift::None};
                    swipes_.push_back({{now, a.span}, finger, a.from, a.to});
+                 },
+                 [&](const TapNamed& a) {
+                   const std::optional<Vector2> at = ObjectScreenPoint(a.path);
+                   if (!at) return;
+                   const int finger = FreeFinger();
+                   touches_[finger] = {finger, *at, RawTouch::Lift::None};
+                   swipes_.push_back({{now, Frames(1)}, finger, *at, *at});
                  },
                  [&](const FingerEvent& a) { Finger(a); },
                  [&](const SetControllerNames& a) { raw.controllerNames = a.names; },
@@ -330,6 +359,8 @@ class LineParser {
       auto v = Numbers<3>(args_[0]);
       if (!v) return "bad vector '" + args_[0] + "' (want x,y,z)";
       script_.Tilt(when, {(*v)[0], (*v)[1], (*v)[2]});
+    } else if (event_ == "tap" && args_.size() == 1 && args_[0].find('/') != std::string::npos) {
+      script_.TapObject(when, args_[0]);
     } else if (event_ == "mouse" || event_ == "tap") {
       if (auto e = Count(1); !e.empty()) return e;
       Vector2 at;

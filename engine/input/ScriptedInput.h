@@ -25,6 +25,9 @@
 //   time 1.0 hold Joystick1Button0 0.5    # release after half a second
 //   time 2 tilt 0.3,0,0                   # accelerometer; stays until changed
 //   frame 30 tap 640,360                  # down this frame, up the next
+//   frame 300 tap "UI Root/PausePanel/Continue"   # the centre of that object's box
+//                                         # collider as the UI camera shows it, found
+//                                         # when the tap fires; routed like any touch
 //   time 1.5 swipe 100,200 400,200 0.25   # moves a little every frame
 //   frame 40 touch 1 down 100,100         # explicit fingers: down, move, up, cancel
 //   frame 41 touch 2 down 300,100
@@ -80,6 +83,10 @@ class ScriptedInput : public InputSource {
 
   // Begins at the point in this frame and ends there in the next.
   void Tap(When when, Vector2 at);
+  // A tap on the screen point of the named object's box collider (a UI path, as
+  // UI::FindByPath reads it), looked up when it fires. An object that is missing, has
+  // no box collider or is not under a UI camera logs an error and taps nothing.
+  void TapObject(When when, std::string objectPath);
   // Begins at `from`, moves along the line every frame and ends at `to` once
   // the span has passed.
   void Swipe(When when, Vector2 from, Vector2 to, Span over);
@@ -142,8 +149,11 @@ class ScriptedInput : public InputSource {
     Device device;
     bool present;
   };
+  struct TapNamed {
+    std::string path;
+  };
   using Action = std::variant<SetHeld, StartHold, SetAxisValue, SetTilt, SetMouse, StartSwipe,
-                              FingerEvent, SetControllerNames, SetDevice>;
+                              FingerEvent, SetControllerNames, SetDevice, TapNamed>;
 
   struct Event {
     When when;

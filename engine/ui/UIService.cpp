@@ -57,6 +57,12 @@ Vector3 UIService::ScreenToWorld(Vector2 screen) const {
           0};
 }
 
+Vector2 UIService::WorldToScreen(const Vector3& world) const {
+  if (const UICamera* cam = engine_.FindComponent<UICamera>()) return cam->WorldToScreen(world);
+  const Application& app = engine_.Service<Application>();
+  return {world.x + float(app.ScreenWidth()) * 0.5f, world.y + float(app.ScreenHeight()) * 0.5f};
+}
+
 Rect UIService::ScreenWorldRect() const {
   if (const UICamera* cam = engine_.FindComponent<UICamera>()) return cam->ViewRect();
   const Application& app = engine_.Service<Application>();

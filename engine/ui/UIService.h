@@ -30,6 +30,8 @@ class UIService : public EngineService {
 
   // Screen to UI world space, through the UI camera when there is one.
   Vector3 ScreenToWorld(Vector2 screen) const;
+  // The screen point of a world point, through the same camera (or none).
+  Vector2 WorldToScreen(const Vector3& world) const;
   Rect ScreenWorldRect() const;
 
   // The front-most enabled UI collider under the screen point (see UICamera.h).

@@ -14,6 +14,7 @@
 #include "game/foundation/localisation/LocalisationManager.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/profile/User.h"
+#include "game/ui/UIController.h"
 
 // After the player, so that its lines see the frame as the player left it.
 ENGINE_REGISTER_ORDER(RunFixture, 100);
@@ -66,6 +67,8 @@ engine::Routine RunFixture::p_Run() {
   // As the play button does: the profile's character, its power-ups, the run.
   player->SetPlayerCharacter({});
   player->ResetPowerupStack();
+  // As the play button does: the HUD shows, then the run starts.
+  if (engine::Ref<UIController> ui = UIController::Instance()) ui->DisplayPanel("GameHUD", true);
   controller->StartRun();
   engine::Log::Info("Run started on " + std::string(generator->CurrentScene()
                                                         ? generator->CurrentScene()->m_name

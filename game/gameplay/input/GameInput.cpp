@@ -63,7 +63,8 @@ void GameInput::Update() {
   if (Input::TouchCount() > 0) p_TouchStep(Input::GetTouch(0));
   CheckKeyboardInput();
   engine::Ref<GameHUD> hud = GameHUD::Instance();
-  if (!hud || hud->useOnScreenTilt)
+  // No HUD (between runs, or before its panel is first shown) means no on-screen tilt.
+  if (hud && hud->useOnScreenTilt)
     p_Execute(_tiltCommand, _tiltAmount);
   else if (!controllerTilted)  // the accelerometer must not undo the controller's lean
     p_Execute(_tiltCommand, Input::Acceleration().x);

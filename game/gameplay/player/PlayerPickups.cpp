@@ -11,6 +11,7 @@
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/base/TimedDestroy.h"
 #include "game/foundation/localisation/LocalisationManager.h"
+#include "game/foundation/utils/TextReplace.h"
 #include "game/gameplay/Constants.h"
 #include "game/gameplay/environment/Billboard.h"
 #include "game/gameplay/generator/Generator.h"
@@ -33,11 +34,6 @@ constexpr float kCoinEffectScale = 1.35f;
 int ClampToInt(int64_t value) {
   return int(
       std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
 }
 
 std::string Text(std::string_view key) {

@@ -177,5 +177,32 @@ TEST_F(InputRoutingTest, LookFollowsTheColliderWhenShownAgain) {
   EXPECT_EQ(b.Target()->GetColor(), b.NormalColor());
 }
 
+// A script taps a named button where the UI camera shows its collider, routed like any
+// touch: a moved camera moves the point, a blocker in front swallows it, and a name that
+// leads to no collider taps nothing.
+TEST_F(InputRoutingTest, ScriptTapsANamedButtonThroughTheRouting) {
+  int clicks = 0, blocked = 0;
+  Button& button = MakeButton("Continue", {200, -100}, {120, 60}, 3);
+  CountClicks(button, clicks);
+  root->GetTransform().SetLocalPosition({500, 40, 0});  // the camera looks elsewhere
+  auto script = ScriptedInput::Parse(
+      "frame 1 tap \"UI Root/Panel/Continue\"\n"
+      "frame 5 tap \"UI Root/Panel/Nothing Here\"\n");
+  ASSERT_TRUE(script);
+  engine.Service<InputService>().Use(std::move(*script));
+  Steps(4);
+  EXPECT_EQ(clicks, 1);
+  Steps(4);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(CountLines(LogType::Error, "UI Root/Panel/Nothing Here"), 1);
+
+  Button& blocker = MakeButton("Blocker", {0, 0}, {1280, 720}, 100);
+  CountClicks(blocker, blocked);
+  Script().TapObject(ScriptedInput::AtFrame(engine.FrameCount()), "UI Root/Panel/Continue");
+  Steps(2);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(blocked, 1);
+}
+
 }  // namespace
 }  // namespace engine::testing

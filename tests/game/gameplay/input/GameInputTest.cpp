@@ -247,8 +247,8 @@ TEST_F(GameInputTest, KeysGiveTheCommandsOnTheFrameTheyGoDown) {
   }
 }
 
-// The tilt source of each frame: the kept value without a HUD or with the
-// on-screen buttons, else the accelerometer, unless a controller tilted.
+// The tilt source of each frame: the kept value with the on-screen buttons,
+// else (a HUD without them, or no HUD) the accelerometer, unless a controller tilted.
 TEST_F(GameInputTest, TiltComesFromTheKeptValueOrTheAccelerometer) {
   MakePlayer();
   MakeInput();
@@ -258,7 +258,7 @@ TEST_F(GameInputTest, TiltComesFromTheKeptValueOrTheAccelerometer) {
     bool hud, onScreen, controller;
     float lean;
   } cases[] = {
-      {false, false, false, LeanFor(0.6f)},
+      {false, false, false, LeanFor(0.3f)},
       {true, true, false, LeanFor(0.6f)},
       {true, false, false, LeanFor(0.3f)},
       // The triggers' tilt (none pulled: 0) is not undone by the accelerometer.
@@ -273,6 +273,9 @@ TEST_F(GameInputTest, TiltComesFromTheKeptValueOrTheAccelerometer) {
       made.useOnScreenTilt = c.onScreen;
       hud = &made.Owner();
     }
+    // The HUD gives up its on-screen tilt for good once the device tilts, so those cases
+    // keep the device level.
+    script.Tilt(S::AtFrame(engine.FrameCount()), {c.onScreen ? 0.0f : 0.3f, 0, 0});
     script.SetControllers(S::AtFrame(engine.FrameCount()), c.controller
                                                                ? std::vector<std::string>{"Pad"}
                                                                : std::vector<std::string>{});

@@ -41,10 +41,10 @@ class StandState : public DefaultTrolleyState {
 
 // The HUD's death cross, as the HUD may answer it: at once, removing the track
 // (no fade object), or later (a fade defers the rest); both count the press.
-class DeathCrossHUD : public GameHUD {
+class DeathCrossHUD : public CountingHUD {
  public:
   void DeathCrossPressed(bool playSound) override {
-    GameHUD::DeathCrossPressed(playSound);
+    CountingHUD::DeathCrossPressed(playSound);
     if (onCross) onCross();
   }
   std::function<void()> onCross;
@@ -52,9 +52,7 @@ class DeathCrossHUD : public GameHUD {
 
 class Contacts : public PlayerScene {
  protected:
-  GameHUD& MakeHUD(engine::SceneObject& object) override {
-    return object.AddComponent<DeathCrossHUD>();
-  }
+  HudRig BuildRig() override { return HudRig::Build<DeathCrossHUD>(*engine); }
 
   void SetUp() override {
     Boot();

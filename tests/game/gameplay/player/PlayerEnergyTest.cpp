@@ -19,6 +19,7 @@
 #include "game/profile/User.h"
 #include "game/ui/hud/GameHUD.h"
 #include "tests/engine/EngineTest.h"
+#include "tests/support/HudRig.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ class PlayerEnergyTest : public ProfileDirectory, public engine::testing::Engine
     user = &engine.CreateObject("Profile").AddComponent<User>();
     player = &engine.CreateObject("Player").AddComponent<PlayerController>();
     player->SetEnabled(false);
-    hud = &engine.CreateObject("HUD").AddComponent<GameHUD>();
+    rig = HudRig::Build(engine);
+    rig.Show();
+    hud = rig.hud;
     sweat = &engine.CreateObject("Sweat", nullptr, false);
     player->m_SweatAnim = sweat;
   }
@@ -63,6 +66,7 @@ class PlayerEnergyTest : public ProfileDirectory, public engine::testing::Engine
 
   User* user = nullptr;
   PlayerController* player = nullptr;
+  HudRig rig;
   GameHUD* hud = nullptr;
   engine::SceneObject* sweat = nullptr;
 };
@@ -88,10 +92,10 @@ TEST_F(PlayerEnergyTest, DrivingDrainsTheBattery) {
     SCOPED_TRACE(c.what);
     c.set();
     player->_currentEnergy = 150;
-    hud->m_BatteryLevel = -1;
+    rig.MarkBattery();
     for (int i = 0; i < 100; ++i) player->DrainEnergy(1);
     EXPECT_FLOAT_EQ(player->_currentEnergy, c.left);
-    EXPECT_EQ(hud->m_BatteryLevel, c.shown);
+    EXPECT_EQ(rig.BatteryShown(), c.shown);
   }
 }
 
@@ -136,16 +140,18 @@ TEST_F(PlayerEnergyTest, StandingChargesWithoutBound) {
   EXPECT_TRUE(sweat->ActiveSelf());
   player->RegenEnergy(1);
   EXPECT_FALSE(sweat->ActiveSelf());
-  EXPECT_FALSE(hud->m_PitstopButtonGreyed);
+  EXPECT_TRUE(rig.Usable(rig.pitstopButton, rig.pitstopCollider));
 
   player->_currentEnergy = 149.9f;
   player->RegenEnergy(1);
-  EXPECT_TRUE(hud->m_PitstopButtonGreyed);
+  EXPECT_EQ(rig.pitstopButton->Alpha(), 0.5f);
+  EXPECT_FALSE(rig.pitstopCollider->Enabled());
   // 100 s beyond full.
   player->_currentEnergy = 150;
   for (int i = 0; i < 100; ++i) player->RegenEnergy(1);
   EXPECT_FLOAT_EQ(player->_currentEnergy, 200);
-  EXPECT_EQ(hud->m_BatteryLevel, 133);
+  EXPECT_EQ(player->CurrentEnergyPercentage(), 133);
+  EXPECT_EQ(rig.BatteryShown(), 100);  // more than full shows full
 }
 
 TEST_F(PlayerEnergyTest, RefillsStopAtAFullBattery) {
@@ -163,11 +169,14 @@ TEST_F(PlayerEnergyTest, StopOpensThePanelForThePitStopOrTheEmptyBattery) {
   user->AddGold(60);
   player->gold(150);
   player->HandleStop();
-  EXPECT_EQ(hud->m_OpenPanel, "OutOfEnergyPanel");
-  EXPECT_EQ(hud->m_PanelGold, 210);
+  EXPECT_TRUE(rig.Open("OutOfEnergyPanel"));
+  EXPECT_FALSE(rig.Open("PitStopPanel"));
+  EXPECT_EQ(rig.refillGold->Text(), "210");
+  rig.ui->DisplayPanel("OutOfEnergyPanel", false);
   player->_inPitstop = true;
   player->HandleStop();
-  EXPECT_EQ(hud->m_OpenPanel, "PitStopPanel");
+  EXPECT_TRUE(rig.Open("PitStopPanel"));
+  EXPECT_FALSE(rig.Open("OutOfEnergyPanel"));
 }
 
 TEST_F(PlayerEnergyTest, WaysBackOntoTheTrackKeepTheSurfboard) {

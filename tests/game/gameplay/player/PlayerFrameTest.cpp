@@ -155,7 +155,8 @@ TEST(PlayerFrame, TheTrolleyKeepsToItsRailThroughATrainyardRun) {
     turnedMost = std::max(turnedMost, turned);
     climbedMost = std::max(climbedMost, highest - lowest);
     EXPECT_NEAR(scene.player->distance(), 30.0f * 60, 1.0f);
-    EXPECT_EQ(scene.player->m_HUD->m_Meters, scene.player->distanceAsDisplayString());
+    ASSERT_TRUE(scene.player->m_HUD->m_Meters);
+    EXPECT_EQ(scene.player->m_HUD->m_Meters->Text(), scene.player->distanceAsDisplayString());
     EXPECT_NEAR(scene.player->PlayTime(), 60.0f, 1e-2f);
     EXPECT_EQ(scene.player->ReasonForRunEnd(), "None");
     // The shipped fork models carry no signpost renderers; nothing else may fail.

@@ -160,7 +160,7 @@ TEST_F(PlayerHits, DizzyThenAHelmetThenDeath) {
   EXPECT_EQ(p.CurrentHealth(), -1);
   EXPECT_EQ(p.ReasonForRunEnd(), "obstacle");
   EXPECT_FALSE(p.Enabled());
-  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  EXPECT_EQ(engine::Time::TimeScale(), 1);  // the HUD's death step runs at full speed
   EXPECT_EQ(p.m_GOPanel->m_Coins, "7");
   EXPECT_EQ(p.m_GOPanel->m_Meters, "123");
   EXPECT_TRUE(p.m_GOPanel->m_NewBest);
@@ -474,8 +474,7 @@ TEST_F(PlayerHits, TheMysteryBoxAtItsBandEdges) {
     hud->ClearMessages();
     seedFor(e.r);
     player->ObjectCollide(PickupsEnum::MysteryBox);
-    ASSERT_FALSE(hud->m_Messages.empty());
-    EXPECT_EQ(hud->m_Messages.front().text, e.message);
+    EXPECT_TRUE(HudShowsMessage(*hud, e.message));
   }
 }
 

@@ -124,14 +124,23 @@ TEST_F(PlayerLifecycleTest, ResetMakesAFreshTrolleyAndPushesTheStartValues) {
   EXPECT_EQ(p.m_TrolleyModel->GetTransform().Parent(), proxy->GetTransform().Parent());
   EXPECT_EQ(p.m_TrolleyModel->GetTransform().LocalPosition(), engine::Vector3(0, 0.25f, 0));
 
-  EXPECT_EQ(hud->m_ExtraBatteries, 2);
-  EXPECT_EQ(hud->m_BatteryLevel, 100);
-  EXPECT_EQ(hud->m_JumpWheelsTimer, 0);
-  EXPECT_EQ(hud->m_Coins, "0");
-  EXPECT_EQ(hud->m_Meters, "0");
-  EXPECT_EQ(hud->m_OpenPanel, "");
-  EXPECT_FALSE(hud->m_RocketBoost);
-  EXPECT_TRUE(hud->m_Messages.empty());
+  EXPECT_EQ(rig.extraBatteryLabel->Text(), "2");
+  EXPECT_TRUE(rig.extraBattery->ActiveSelf());
+  for (engine::UISprite* segment : rig.segments) EXPECT_EQ(segment->GetColor(), HudRig::kNormal);
+  EXPECT_FALSE(rig.glow->Enabled());
+  EXPECT_FALSE(rig.jumpBar->ActiveSelf());
+  EXPECT_EQ(rig.coins->Text(), "0");
+  EXPECT_EQ(rig.meters->Text(), "0");
+  EXPECT_EQ(rig.batteryTimer->Text(), "");
+  rig.engine->Step();  // the refill countdown was reset: nothing counts down
+  EXPECT_EQ(rig.batteryTimer->Text(), "");
+  EXPECT_FALSE(rig.startRockets->ActiveSelf());
+  EXPECT_EQ(rig.boostMeters->Text(), "0");
+  EXPECT_TRUE(hud->PopupTextStack().empty());
+  EXPECT_TRUE(hud->PopupWhiteTextStack().empty());
+  EXPECT_EQ(rig.CarShown(), 0);
+  EXPECT_FALSE(rig.rocket->ActiveSelf() || rig.superRocket->ActiveSelf() ||
+               rig.copter->ActiveSelf());
   EXPECT_FALSE(Cue(AudioCueName::magnet)._isPlaying);
   EXPECT_EQ(user->NoDamageDistance(), 40);
 
@@ -165,9 +174,9 @@ TEST_F(PlayerLifecycleTest, WithoutATrolleyModelTheRunGoesOnWithoutOne) {
   EXPECT_FALSE(player->m_TrolleyModel);
   EXPECT_EQ(CountLines(LogType::Error, "[PlayerController] No trolley model"), 1);
   player->SetTrolleyVisible(true);
-  EXPECT_TRUE(hud->m_TiltControlsShown);
+  EXPECT_TRUE(rig.tiltButtons->ActiveSelf());
   player->SetTrolleyVisible(false);
-  EXPECT_FALSE(hud->m_TiltControlsShown);
+  EXPECT_FALSE(rig.tiltButtons->ActiveSelf());
 }
 
 TEST_F(PlayerLifecycleTest, HelmetsAtTheStartFollowTheUtilityAndTheUpgrade) {
@@ -196,7 +205,8 @@ TEST_F(PlayerLifecycleTest, PowerupStackFollowsTheProfileAndTheRun) {
   Boot();
   PlayerController& p = *player;
   auto stack = [&] {
-    return std::tuple(hud->m_Cars, hud->m_HasRocket, hud->m_HasSuperRocket, hud->m_HasCopter);
+    return std::tuple(rig.CarShown(), rig.rocket->ActiveSelf(), rig.superRocket->ActiveSelf(),
+                      rig.copter->ActiveSelf());
   };
   Utilities("McTrollT1", 3);
   Upgrade<McTrollT1Upgrade>(2);
@@ -204,13 +214,14 @@ TEST_F(PlayerLifecycleTest, PowerupStackFollowsTheProfileAndTheRun) {
   Utilities("SuperStartRocket", 1);
   Utilities("TrollCopter", 1);
   p.ResetPlayer();
-  EXPECT_EQ(stack(), std::tuple(2, true, true, true));
+  // The super rocket shows in the rockets' place, over the rocket and the copter.
+  EXPECT_EQ(stack(), std::tuple(2, false, true, false));
 
   // Two cars a run, though one is still owned.
   for (int expected : {1, 0}) {
     State<TrolleySpeedUp>(true);
     p.UsePowerup(PlayerController::Inventory::MCTroll, false);
-    EXPECT_EQ(hud->m_Cars, expected);
+    EXPECT_EQ(rig.CarShown(), expected);
   }
   EXPECT_EQ(Utility("McTrollT1"), 1);
 
@@ -223,8 +234,8 @@ TEST_F(PlayerLifecycleTest, PowerupStackFollowsTheProfileAndTheRun) {
     State<TrolleySpeedUp>(true);
     p.UsePowerup(rocket, false);
     p.ResetPowerupStack();
-    EXPECT_FALSE(hud->m_HasRocket);
-    EXPECT_FALSE(hud->m_HasSuperRocket);
+    EXPECT_FALSE(rig.rocket->ActiveSelf());
+    EXPECT_FALSE(rig.superRocket->ActiveSelf());
   }
 
   // Both start rockets are offered only below 500.
@@ -234,17 +245,17 @@ TEST_F(PlayerLifecycleTest, PowerupStackFollowsTheProfileAndTheRun) {
     p.ResetPlayer();
     p._distance = distance;
     p.ResetPowerupStack();
-    EXPECT_EQ(hud->m_HasRocket, offered) << distance;
-    EXPECT_EQ(hud->m_HasSuperRocket, offered) << distance;
+    EXPECT_EQ(rig.superRocket->ActiveSelf(), offered) << distance;
+    EXPECT_FALSE(rig.rocket->ActiveSelf()) << distance;
   }
 
   // No upgrade: one car a run; the copter once.
   user->ClearSetting("McTrollT1Upgrade");
   p.ResetPlayer();
-  EXPECT_EQ(hud->m_Cars, 1);
+  EXPECT_EQ(rig.CarShown(), 1);
   State<TrolleySpeedUp>(true);
   p.UsePowerup(PlayerController::Inventory::Trollcopter, false);
-  EXPECT_FALSE(hud->m_HasCopter);
+  EXPECT_FALSE(rig.copter->ActiveSelf());
 }
 
 TEST_F(PlayerLifecycleTest, StartPlayerPicksTheSpeedUpOfItsFamily) {
@@ -270,8 +281,10 @@ TEST_F(PlayerLifecycleTest, StartPlayerPicksTheSpeedUpOfItsFamily) {
     EXPECT_EQ(camera->_blendTime, 2);
     EXPECT_TRUE(player->m_DustParticles->Owner().ActiveSelf());
     EXPECT_TRUE(player->m_DustParticles->IsPlaying());
-    EXPECT_TRUE(hud->m_RocketBoost);
-    EXPECT_TRUE(hud->m_HasRocket);
+    // The boost is asked for; with no run controller the game is offline and it is not offered.
+    EXPECT_TRUE(rig.videoRockets->ActiveSelf());
+    EXPECT_FALSE(rig.startRockets->ActiveSelf());
+    EXPECT_TRUE(rig.rocket->ActiveSelf());
   }
 }
 

@@ -20,6 +20,7 @@ class PlayerPickupsTest : public PlayerScene {
     Boot();
     player->ResetPlayer();
     hud->ClearMessages();
+    rig.EndTexts();
   }
   // Seeds the shared generator so that its next draw below 95 lies in [from, to].
   static void SeedForDraw(int from, int to) {
@@ -119,7 +120,8 @@ TEST_F(PlayerPickupsTest, TimedPowerupsTakeWholeSecondsFromTheirUpgrades) {
     p.UsePowerup(Inv::Magnet, true);
     EXPECT_TRUE(p.hasJumpWheels());
     EXPECT_EQ(p._jumpWheelsTime, float(wheels));
-    EXPECT_EQ(hud->m_JumpWheelsTimer, float(wheels));
+    EXPECT_TRUE(rig.jumpBar->ActiveSelf());
+    EXPECT_EQ(rig.jumpProgress->Value(), 1);
     EXPECT_TRUE(p.hasMagnet());
     EXPECT_EQ(p._magnetTime, float(magnet));
     EXPECT_TRUE(PlaysLooped(AudioCueName::magnet));
@@ -143,7 +145,7 @@ TEST_F(PlayerPickupsTest, TrollJuiceAndBatteries) {
   EXPECT_EQ(Utility("Battery"), 2);
   p.UsePowerup(Inv::Battery, true);
   EXPECT_EQ(Utility("Battery"), 2);
-  EXPECT_EQ(hud->m_ExtraBatteries, 2);
+  EXPECT_EQ(rig.extraBatteryLabel->Text(), "2");
   EXPECT_EQ(p.CurrentEnergy(), 215);  // the caller fills the battery
   p.UsePowerup(Inv::Helmet, false);
   p.UsePowerup(Inv::None, true);
@@ -186,20 +188,24 @@ TEST_F(PlayerPickupsTest, PickupsShowTheirMessageAndPlayTheirCue) {
        {"Witch token!"},
        AudioCueName::witch_laugh,
        [&] { EXPECT_EQ(user->NumWitchTokens(), 1); }},
-      {PickupsEnum::TutorialHelmet, {"tutorial_helmet"}, AudioCueName::pickup_collected, [&] {
+      {PickupsEnum::TutorialHelmet,
+       {"Your helmet protects you from one hit"},
+       AudioCueName::pickup_collected,
+       [&] {
          EXPECT_EQ(p.CurrentHealth(), 3);
          EXPECT_TRUE(user->TutorialHelmetCollected());
        }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.pickup));
     p.ResetPlayer();
+    rig.EndTexts();
     audio->CutAllCues();
     State<TrolleySpeedUp>(true);
     p.ObjectCollide(c.pickup);
     EXPECT_TRUE(Cue(c.cue)._isPlaying);
     // The tutorial's prompt comes in the HUD's white font.
-    std::vector<std::string> texts;
-    for (const GameHUD::Message& m : hud->m_Messages) texts.push_back(m.text);
+    std::vector<std::string> texts = rig.GoldTexts();
+    for (const std::string& t : rig.WhiteTexts()) texts.push_back(t);
     EXPECT_EQ(texts, c.messages);
     c.check();
   }
@@ -208,6 +214,7 @@ TEST_F(PlayerPickupsTest, PickupsShowTheirMessageAndPlayTheirCue) {
   for (PickupsEnum pickup : {PickupsEnum::MiniRocket, PickupsEnum::Magnet, PickupsEnum::TrollJuice,
                              PickupsEnum::JumpWheels}) {
     p.ResetPlayer();
+    rig.EndTexts();
     Upgrade<TrollJuiceUpgrade>(50);
     auto surfing = State<SurfingIdle>(false);
     p.ObjectCollide(pickup);
@@ -219,9 +226,11 @@ TEST_F(PlayerPickupsTest, PickupsShowTheirMessageAndPlayTheirCue) {
   }
   // Values outside the table do nothing.
   p.ResetPlayer();
+  rig.EndTexts();
   p.ObjectCollide(PickupsEnum::Null);
   p.ObjectCollide(PickupsEnum(13));
-  EXPECT_TRUE(hud->m_Messages.empty());
+  EXPECT_TRUE(rig.GoldTexts().empty());
+  EXPECT_TRUE(rig.WhiteTexts().empty());
 }
 
 TEST_F(PlayerPickupsTest, DailyTokensLightTheirIconAndAreCollectedInOrder) {
@@ -232,8 +241,13 @@ TEST_F(PlayerPickupsTest, DailyTokensLightTheirIconAndAreCollectedInOrder) {
   EXPECT_FALSE(user->HasCollectedToken(TokenType::Kab));
   player->ObjectCollide(PickupsEnum::DailyToken3);
   EXPECT_TRUE(user->dailyCompleteToday());
-  EXPECT_EQ(hud->m_Tokens, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(Messages(), std::vector<std::string>(3, "Daily token!"));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(rig.tokens[size_t(i)]->ActiveSelf()) << i;
+  EXPECT_TRUE(rig.tick->ActiveSelf());
+  // Each token's message, then the four of the completed day.
+  std::vector<std::string> texts = Messages();
+  ASSERT_EQ(texts.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+            std::vector<std::string>(3, "Daily token!"));
   EXPECT_TRUE(Cue(AudioCueName::pickup_collected)._isPlaying);
 }
 
@@ -275,7 +289,7 @@ TEST_F(PlayerPickupsTest, MysteryBoxPrizes) {
        AudioCueName::sack_collected,
        [&] {
          EXPECT_EQ(p.gold(), 100);
-         EXPECT_EQ(hud->m_Coins, "100");
+         EXPECT_EQ(rig.coins->Text(), "100");
        }},
       {50, 54, {"+1000 gold!"}, AudioCueName::sack_collected, [&] { EXPECT_EQ(p.gold(), 1000); }},
       {55,
@@ -284,7 +298,7 @@ TEST_F(PlayerPickupsTest, MysteryBoxPrizes) {
        std::nullopt,
        [&] {
          EXPECT_EQ(Utility("StartRocket"), 1);
-         EXPECT_TRUE(hud->m_HasRocket);
+         EXPECT_TRUE(rig.rocket->ActiveSelf());
        }},
       {70,
        74,
@@ -292,7 +306,7 @@ TEST_F(PlayerPickupsTest, MysteryBoxPrizes) {
        std::nullopt,
        [&] {
          EXPECT_EQ(Utility("SuperStartRocket"), 1);
-         EXPECT_TRUE(hud->m_HasSuperRocket);
+         EXPECT_TRUE(rig.superRocket->ActiveSelf());
        }},
       {75, 94, {"Energy kiss!"}, AudioCueName::kiss, [&] { EXPECT_EQ(p.CurrentEnergy(), 150); }}};
   player->SetPlayerCharacter(nullptr);
@@ -302,6 +316,7 @@ TEST_F(PlayerPickupsTest, MysteryBoxPrizes) {
     Utilities("Helmet", 1);
     Upgrade<HelmetUpgrade>(4);
     p.ResetPlayer();
+    rig.EndTexts();
     audio->CutAllCues();
     auto state = MakeState<SurfingIdle>();
     state->stateAnimation = CharAnim::surf;
@@ -333,7 +348,7 @@ TEST_F(PlayerPickupsTest, MysteryBoxPrizes) {
   SeedForDraw(55, 69);
   p.ObjectCollide(PickupsEnum::MysteryBox);
   EXPECT_EQ(Utility("StartRocket"), 1);
-  EXPECT_FALSE(hud->m_HasRocket);
+  EXPECT_FALSE(rig.rocket->ActiveSelf());
 }
 
 TEST_F(PlayerPickupsTest, OneGoldCoinsCountHalfAndTheStoneAddsAHalf) {
@@ -350,7 +365,7 @@ TEST_F(PlayerPickupsTest, OneGoldCoinsCountHalfAndTheStoneAddsAHalf) {
       added.push_back(player->gold() - before);
     }
     EXPECT_EQ(added, stone ? (std::vector<int>{0, 1, 1, 1}) : (std::vector<int>{0, 1, 0, 1}));
-    EXPECT_EQ(hud->m_Coins, std::to_string(player->gold()));
+    EXPECT_EQ(rig.coins->Text(), std::to_string(player->gold()));
   }
 }
 
@@ -358,12 +373,12 @@ TEST_F(PlayerPickupsTest, RawGoldAndTakingGold) {
   PlayerController& p = *player;
   p.AddGoldRaw(150);
   EXPECT_EQ(p.gold(), 150);
-  EXPECT_EQ(hud->m_Coins, "150");
+  EXPECT_EQ(rig.coins->Text(), "150");
   EXPECT_EQ(p.TakeGold(100), 0);
   EXPECT_EQ(p.gold(), 50);
   EXPECT_EQ(p.TakeGold(200), 150);  // the shortfall comes from the banked gold
   EXPECT_EQ(p.gold(), 0);
-  EXPECT_EQ(hud->m_Coins, "0");
+  EXPECT_EQ(rig.coins->Text(), "0");
 }
 
 }  // namespace

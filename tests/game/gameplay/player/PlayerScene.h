@@ -2,8 +2,8 @@
 // A small run scene around a player controller: a profile over a real store
 // file, the English texts, the shipped cue table, the HUD and the run camera,
 // and a player with its trolley placeholder, seat, character anchor, effect
-// objects and particle systems. The player is left disabled, as the run
-// controller leaves it between runs, so stepping the engine runs only the
+// objects and particle systems. The HUD is the rig's, shown as at a run start. The player is left
+// disabled, as the run controller leaves it between runs, so stepping the engine runs only the
 // managers around it.
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "game/profile/User.h"
 #include "game/profile/trolley/ModelProxy.h"
 #include "game/ui/hud/GameHUD.h"
+#include "tests/support/HudRig.h"
 
 namespace player_test {
 
@@ -55,7 +56,9 @@ class PlayerScene : public ::testing::Test {
     user = &engine->CreateObject("Profile").AddComponent<User>();
     engine->CreateObject("Texts").AddComponent<LocalisationManager>();
     audio = &engine->CreateObject("Audio").AddComponent<AudioManager>();
-    hud = &MakeHUD(engine->CreateObject("HUD"));
+    rig = BuildRig();
+    rig.Show();
+    hud = static_cast<CountingHUD*>(rig.hud);
     camera = &engine->CreateObject("Camera").AddComponent<GameCam>();
     if (withConsole) console = &engine->CreateObject("Skywisp").AddComponent<Skywisp>();
     engine->Step();
@@ -95,7 +98,8 @@ class PlayerScene : public ::testing::Test {
   }
 
   // The HUD of the scene; a fixture may give it one that records more.
-  virtual GameHUD& MakeHUD(engine::SceneObject& object) { return object.AddComponent<GameHUD>(); }
+  // The HUD rig of the scene; a test may build it over a HUD of its own (a CountingHUD).
+  virtual HudRig BuildRig() { return HudRig::Build<CountingHUD>(*engine); }
 
   // A state of type T that takes power-ups (or not) as the test says.
   template <class T>
@@ -131,12 +135,9 @@ class PlayerScene : public ::testing::Test {
   }
 
   std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const GameHUD::Message& m : hud->m_Messages) {
-      EXPECT_TRUE(m.goldFont) << m.text;
-      texts.push_back(m.text);
-    }
-    return texts;
+    EXPECT_FALSE(rig.whiteAnim->Enabled()) << rig.white->Text();
+    EXPECT_TRUE(hud->PopupWhiteTextStack().empty());
+    return rig.GoldTexts();
   }
 
   int CountLines(engine::LogType type, std::string_view fragment) const {
@@ -151,7 +152,8 @@ class PlayerScene : public ::testing::Test {
   std::vector<engine::LogLine> lines;
   User* user = nullptr;
   AudioManager* audio = nullptr;
-  GameHUD* hud = nullptr;
+  HudRig rig;
+  CountingHUD* hud = nullptr;
   GameCam* camera = nullptr;
   Skywisp* console = nullptr;
   ModelProxy* proxy = nullptr;

@@ -24,6 +24,9 @@
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
+#include "game/foundation/localisation/LocalisationManager.h"
+#include "game/ui/UIController.h"
+#include "tests/support/HudRig.h"
 #include "tests/support/RunFixture.h"
 #include "game/ui/GameOverPanel.h"
 #include "game/ui/hud/GameHUD.h"
@@ -70,6 +73,8 @@ class ShippedRun : public ::testing::Test {
     ASSERT_TRUE(player);
     player->SetEnabled(true);
     Generator::Instance()->SetEnabled(true);
+    ASSERT_TRUE(UIController::Instance());
+    UIController::Instance()->DisplayPanel("GameHUD", true);
   }
 
   void Load(const char* script = nullptr) {
@@ -128,9 +133,12 @@ TEST_F(ShippedRun, WithNoInputTheTrolleyHitsObstaclesAndTheRunEndsByADeath) {
   EXPECT_EQ(player->m_GOPanel->m_Coins, std::to_string(player->gold()));
   EXPECT_EQ(player->m_GOPanel->m_Meters, player->distanceAsDisplayString());
   EXPECT_GT(player->gold(), 0);
-  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  EXPECT_EQ(engine::Time::TimeScale(), 1);  // the HUD's death step runs at full speed
   EXPECT_FALSE(Generator::Instance()->Enabled());
-  EXPECT_EQ(GameHUD::Instance()->m_DeathCrossPresses, 1);
+  // The HUD's death step: under the curtain the death panel takes the HUD's place.
+  for (int i = 0; i < 120 && !UIController::Instance()->PanelIsOpen("DeathAnimPanel"); ++i)
+    engine.Step();
+  EXPECT_TRUE(UIController::Instance()->PanelIsOpen("DeathAnimPanel"));
 }
 
 TEST_F(ShippedRun, TheScriptedRunDodgesTheFirstObstaclesAndCollectsCoins) {
@@ -174,7 +182,8 @@ TEST_F(ShippedRun, TheScriptedRunDodgesTheFirstObstaclesAndCollectsCoins) {
   EXPECT_GT(coins, 10);
   // Coins count half, the odd one carried.
   EXPECT_EQ(2 * player->gold() + player->_goldCarry, coins);
-  EXPECT_EQ(GameHUD::Instance()->m_Coins, std::to_string(player->gold()));
+  ASSERT_TRUE(GameHUD::Instance()->m_Coins);
+  EXPECT_EQ(GameHUD::Instance()->m_Coins->Text(), std::to_string(player->gold()));
 }
 
 // Drives along the track at a fixed pace, as the running states do.
@@ -242,13 +251,14 @@ TEST_F(ShippedRun, AnEmptyBatteryStopsTheTrolleyAndOpensThePanel) {
     TrolleyState* state = player->currentState().get();
     if (slowDown < 0 && dynamic_cast<TrolleySlowDown*>(state)) slowDown = frame;
     if (stopped < 0 && dynamic_cast<TrolleyStopped*>(state)) stopped = frame;
-    if (panel < 0 && hud.m_OpenPanel == "OutOfEnergyPanel") panel = frame;
+    if (panel < 0 && UIController::Instance()->PanelIsOpen("OutOfEnergyPanel")) panel = frame;
   }
   ASSERT_GE(slowDown, 0);
   EXPECT_GT(stopped, slowDown);
   EXPECT_GE(panel, stopped);
   EXPECT_LE(panel, stopped + 1);
-  EXPECT_EQ(hud.m_PanelGold, 40 + player->gold());
+  ASSERT_TRUE(hud.m_RefillCurrentGoldLabel);
+  EXPECT_EQ(hud.m_RefillCurrentGoldLabel->Text(), std::to_string(40 + player->gold()));
   int32_t empties = 0;
   user.GetSetting(std::string(User::ENERGY_EMPTY_TOTAL), empties);
   EXPECT_EQ(empties, 1);
@@ -305,8 +315,10 @@ TEST_F(ShippedRun, ATutorialRetryInsideTheContactPassLeavesTheNewTrackWhole) {
   EXPECT_GT(generator.RunCount(), runs) << "the track started again";
   EXPECT_EQ(player->CurrentHealth(), health);
   EXPECT_TRUE(player->Enabled());
-  ASSERT_FALSE(GameHUD::Instance()->m_Messages.empty());
-  EXPECT_EQ(GameHUD::Instance()->m_Messages.back().text, "tutorial_again");
+  const std::string again = LocalisationManager::Instance()
+                                ? LocalisationManager::Instance()->GetLocalisation("tutorial_again")
+                                : LocalisationManager::MissingText("tutorial_again");
+  EXPECT_TRUE(HudShowsMessage(*GameHUD::Instance(), again));
   EXPECT_TRUE(obj.p_IsPooled);
   // Every pool holds each of its ready instances once, and the new track has
   // every slot filled.

@@ -26,6 +26,7 @@
 #include "game/profile/User.h"
 #include "game/ui/hud/GameHUD.h"
 #include "tests/engine/EngineTest.h"
+#include "tests/support/HudRig.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ class TrolleyStateTest : public ProfileDirectory, public engine::testing::Engine
     player = &engine.CreateObject("Player").AddComponent<PlayerController>();
     player->SetEnabled(false);
     player->_currentEnergy = 150;
-    hud = &engine.CreateObject("HUD").AddComponent<GameHUD>();
+    rig = HudRig::Build(engine);
+    rig.Show();
+    hud = rig.hud;
     cam = &engine.CreateObject("Camera").AddComponent<GameCam>();
   }
 
@@ -104,6 +107,7 @@ class TrolleyStateTest : public ProfileDirectory, public engine::testing::Engine
   }
 
   PlayerController* player = nullptr;
+  HudRig rig;
   GameHUD* hud = nullptr;
   GameCam* cam = nullptr;
   User* user = nullptr;
@@ -456,18 +460,20 @@ TEST_F(TrolleyStateTest, EmptyBatterySlowsToAStopThatEndsInItsFirstUpdate) {
   ASSERT_TRUE(CurrentIs<TrolleySlowDown>());
   EXPECT_EQ(TrolleyState::Speed(), 0);  // its stopped successor has been made
   EXPECT_EQ(Profile().TotalTimeRunOutOfEnergry(), 1);
-  EXPECT_EQ(hud->m_OpenPanel, "");
+  EXPECT_FALSE(rig.Open("OutOfEnergyPanel"));
 
   Frame(kDt60);
   ASSERT_TRUE(CurrentIs<TrolleyStopped>());
-  EXPECT_EQ(hud->m_OpenPanel, "OutOfEnergyPanel");
+  EXPECT_TRUE(rig.Open("OutOfEnergyPanel"));
   EXPECT_EQ(player->_invulnerabilityTime, 1);
   EXPECT_EQ(cam->_blendTargetFov, 60);
 
   // Standing, the battery comes back at 0.5 per second.
   for (int i = 0; i < 120; ++i) Frame(kDt60);
   EXPECT_NEAR(player->_currentEnergy, 1, 1e-3f);
-  EXPECT_EQ(hud->m_BatteryLevel, 0);
+  EXPECT_EQ(rig.BatteryShown(), 0);
+  EXPECT_TRUE(rig.glow->Enabled());
+  EXPECT_EQ(rig.glow->GetColor(), engine::Color(1, 0, 0, 1));
   EXPECT_TRUE(CurrentIs<TrolleyStopped>());
 }
 
@@ -478,7 +484,7 @@ TEST_F(TrolleyStateTest, SurfingSlowsToAStopOfItsOwn) {
   ASSERT_TRUE(CurrentIs<SurfingSlowDown>());
   Frame(kDt60);
   ASSERT_TRUE(CurrentIs<SurfingStopped>());
-  EXPECT_EQ(hud->m_OpenPanel, "OutOfEnergyPanel");
+  EXPECT_TRUE(rig.Open("OutOfEnergyPanel"));
   EXPECT_EQ(TrolleyState::Speed(), 0);
 }
 

@@ -49,6 +49,9 @@ class RenderService : public EngineService {
 
   RenderSettings settings_;
   std::vector<Ref<Camera>> cameras_;
+  // Scratch of PreRender, reused every frame.
+  std::vector<Ref<Camera>> order_;
+  std::vector<Ref<Behaviour>> targets_;
 };
 
 }  // namespace engine

@@ -198,6 +198,10 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
+  // Lists of objects whose activity changed, one per nested RefreshActivity
+  // (a wake may change another object's activity), kept between calls.
+  std::deque<std::vector<Ref<SceneObject>>> activityScratch_;
+  size_t activityDepth_ = 0;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<AssetOwner*> assetOwners_;
 

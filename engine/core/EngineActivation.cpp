@@ -37,7 +37,16 @@ void Engine::RefreshActivity(SceneObject& object) {
   const bool parentActive = parent ? parent->Owner().activeInHierarchy_ : true;
   const bool active = parentActive && object.activeSelf_ && !object.pendingLoad_;
   if (active == object.activeInHierarchy_) return;
-  std::vector<Ref<SceneObject>> changed;
+  if (activityDepth_ == activityScratch_.size()) activityScratch_.emplace_back();
+  std::vector<Ref<SceneObject>>& changed = activityScratch_[activityDepth_++];
+  struct Leave {
+    std::vector<Ref<SceneObject>>& list;
+    size_t& depth;
+    ~Leave() {
+      list.clear();
+      --depth;
+    }
+  } leave{changed, activityDepth_};
   SetSubtreeActivity(object, active, changed);
   // Each object is checked again when its turn comes: a wake earlier in the
   // walk may have hidden or shown it.

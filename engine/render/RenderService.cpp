@@ -88,16 +88,23 @@ void RenderService::ActiveCameras(std::vector<Camera*>& out) const {
 
 void RenderService::PreRender() {
   std::erase_if(cameras_, [](const Ref<Camera>& c) { return !c; });
-  std::vector<Ref<Camera>> order;
-  for (Camera* c : ActiveCameras()) order.emplace_back(c);
-  for (auto& camera : order) {
+  // The lists are kept between frames, so a steady frame allocates nothing.
+  order_.clear();
+  for (auto& c : cameras_)
+    if (c && c->IsActiveAndEnabled()) order_.push_back(c);
+  // Equal depths keep the order they woke; an insertion sort of the few
+  // cameras needs no buffer (std::stable_sort takes one every call).
+  for (size_t i = 1; i < order_.size(); ++i)
+    for (size_t j = i; j > 0 && order_[j]->Depth() < order_[j - 1]->Depth(); --j)
+      std::swap(order_[j], order_[j - 1]);
+  for (auto& camera : order_) {
     // A callback may switch off a later camera or its object.
     if (!camera || !camera->IsActiveAndEnabled()) continue;
     SceneObject& object = camera->Owner();
-    std::vector<Ref<Behaviour>> targets;
+    targets_.clear();
     for (size_t i = 0; i < object.ComponentCount(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(&object.ComponentAt(i))) targets.emplace_back(b);
-    for (auto& target : targets)
+      if (auto* b = dynamic_cast<Behaviour*>(&object.ComponentAt(i))) targets_.emplace_back(b);
+    for (auto& target : targets_)
       if (Behaviour* b = target.Get(); b && b->IsActiveAndEnabled())
         Guarded(*b, "OnPreRender", [b] { b->OnPreRender(); });
   }

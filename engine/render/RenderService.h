@@ -89,6 +89,9 @@ class RenderService : public EngineService {
   std::unique_ptr<DrawList> frame_;
   std::vector<Camera*> frameCameras_;
   std::vector<Drawable> drawables_;
+  // Scratch of PreRender, reused every frame.
+  std::vector<Ref<Camera>> order_;
+  std::vector<Ref<Behaviour>> targets_;
 };
 
 }  // namespace engine

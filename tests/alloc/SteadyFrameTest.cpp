@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
+#include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
 #include "game/profile/store/StoreItems.h"
@@ -73,6 +78,93 @@ TEST_F(SteadyFrame, ThePlayersDrivingFrameWithTheProfileAllocatesNothing) {
   EXPECT_EQ(bench::Allocations() - before, 0);
   EXPECT_FALSE(grail);
   EXPECT_EQ(batteries, 0);
+}
+
+// The live scene objects and which of them are active, to tell the frames
+// that make, destroy, take from a pool or put back an object.
+std::vector<std::pair<const engine::SceneObject*, bool>> LiveObjects(engine::Engine& engine) {
+  std::vector<std::pair<const engine::SceneObject*, bool>> out;
+  engine.ForEachSceneObject(
+      [&out](engine::SceneObject& o) { out.emplace_back(&o, o.ActiveInHierarchy()); });
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// When each file of the data directory was last written, to tell the frames
+// in which the profile saves (a save writes the whole store).
+std::vector<std::pair<std::string, fs::file_time_type>> Saved(const fs::path& dir) {
+  std::vector<std::pair<std::string, fs::file_time_type>> out;
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(dir, ignored))
+    out.emplace_back(entry.path().string(), entry.last_write_time(ignored));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Whole engine steps of the drive, not only the player's: every frame that
+// changes nothing of the track or the profile allocates nothing. A frame
+// changes something when it adds, retires or enters a map piece (entering a
+// scene's piece builds the next scene and loads its music), makes, destroys,
+// pools or unpools an object (track models, effects) or follows such a frame,
+// picks up a coin or saves the profile.
+TEST_F(SteadyFrame, EngineStepsOfASteadyDriveAllocateNothing) {
+  RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
+  RunFixture::AddRunScene(engine);
+  ASSERT_TRUE(engine.LoadScene(RunFixture::kSceneName));
+  engine.Find("RunFixture")->GetComponent<RunFixture>()->m_ReportEvery = 0;
+  engine::Ref<PlayerController> player = PlayerController::Instance();
+  ASSERT_TRUE(player);
+  player->SetCheatInvincibility(true);
+  // The intro wait, the start and the speed-up are over after ten seconds.
+  for (int i = 0; i < 600; ++i) engine.Step();
+  ASSERT_TRUE(User::Instance());
+  ASSERT_GT(TrolleyState::Speed(), 0) << "the trolley should be driving";
+  auto* generator = engine.FindComponent<Generator>();
+  ASSERT_NE(generator, nullptr);
+
+  int steady = 0;
+  int allocating = 0;
+  std::ostringstream frames;
+  auto objects = LiveObjects(engine);
+  auto saved = Saved(dir);
+  bool changedBefore = true;
+  for (int i = 0; i < 1200; ++i) {
+    player->_currentEnergy = 150;  // never runs dry, so the drive goes on
+    const MapPiece* first = generator->SceneFirst();
+    const MapPiece* last = generator->SceneLast();
+    const int made = generator->PiecesMade();
+    const int gold = player->gold();
+    const MapPiece* here = player->m_playerTraveler.current();
+    const Scene* scene = generator->CurrentScene();
+    const Scene* next0 = generator->NextScene0();
+    const Scene* next1 = generator->NextScene1();
+    const long before = bench::Allocations();
+    engine.Step();
+    const long allocations = bench::Allocations() - before;
+    auto now = LiveObjects(engine);
+    auto savedNow = Saved(dir);
+    const bool changed = generator->SceneFirst() != first || generator->SceneLast() != last ||
+                         generator->PiecesMade() != made || player->gold() != gold ||
+                         generator->CurrentScene() != scene || generator->NextScene0() != next0 ||
+                         generator->NextScene1() != next1 ||
+                         player->m_playerTraveler.current() != here || now != objects ||
+                         savedNow != saved;
+    objects.swap(now);
+    saved.swap(savedNow);
+    // An object made in one frame starts in the next (an effect asks then for
+    // its timed end).
+    const bool madeBefore = changedBefore;
+    changedBefore = changed;
+    if (changed || madeBefore) continue;
+    ++steady;
+    if (allocations != 0) {
+      ++allocating;
+      frames << " " << i << " (" << allocations << ")";
+    }
+  }
+  EXPECT_GT(steady, 600) << "most frames of the drive change nothing";
+  EXPECT_EQ(allocating, 0) << "frames that allocated:" << frames.str();
+  EXPECT_GT(TrolleyState::Speed(), 0) << "the trolley should still be driving";
 }
 
 // The keys built once still name the same store entries.

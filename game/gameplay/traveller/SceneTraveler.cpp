@@ -160,6 +160,9 @@ int SceneTraveler::GetTrackIndex() const {
 
 SceneTraveler SceneTraveler::ProjectOntoPrimaryCurve() const {
   ps_ScanResults.clear();
+  // Room for one result per rail of any shipped track, so the list does not
+  // grow in the middle of a drive when a piece with more rails comes.
+  if (ps_ScanResults.capacity() < 8) ps_ScanResults.reserve(8);
   if (p_mapPiece)
     p_mapPiece->ScanPlaneIntersectionPoints(localPosition(), localScanTangent(), ps_ScanResults);
   // Rails 1 and 3 are the primary ones. Results come in rail order, so the

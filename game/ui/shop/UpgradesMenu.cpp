@@ -260,7 +260,8 @@ void UpgradesMenu::AddNonProgress(std::shared_ptr<StoreItem> lStoreItem, bool lI
   engine::Ref<User> lUser = User::Instance();
   const std::optional<int32_t> lCoins = shop::Coins(*lStoreItem);
   if (lCoins && lIsUtility) {
-    lRow->SetDataCount(lUser ? lUser->GetUtilityCount(typeid(*lReward)) : 0, ShownPrice(lCoins));
+    const auto& lRewardItem = *lReward;
+    lRow->SetDataCount(lUser ? lUser->GetUtilityCount(typeid(lRewardItem)) : 0, ShownPrice(lCoins));
   } else if (lCoins) {
     if (lUser && lUser->HasMysteryBoxUnlocked())
       lRow->SetDataRealMoney(std::nullopt);
@@ -333,8 +334,10 @@ void UpgradesMenu::UtilityPurchaseRequested(SelectableListItem& lItem) {
     engine::Ref<User> lUser = User::Instance();
     std::shared_ptr<GenericUpgradesItem> lReward =
         shop::FirstReward<GenericUpgradesItem>(*lStoreItem);
-    if (lRow && lUser && lReward)
-      lRow->SetDataCount(lUser->GetUtilityCount(typeid(*lReward)), ShownPrice(lCoins));
+    if (lRow && lUser && lReward) {
+      const auto& lRewardItem = *lReward;
+      lRow->SetDataCount(lUser->GetUtilityCount(typeid(lRewardItem)), ShownPrice(lCoins));
+    }
   });
 }
 

@@ -303,6 +303,20 @@ TEST_F(GameHUDTest, APaidEmergencyRefillGivesAQuarterBattery) {
   EXPECT_GE(CountLines(engine::LogType::Info, "Emergency Energy Refill"), 1);
 }
 
+TEST_F(GameHUDTest, GivingUpOutOfEnergyEndsTheRunWithNoSecondChance) {
+  player->_currentEnergy = 0;
+  hud->ShowOutOfEnergyPanel(0);
+  ASSERT_TRUE(rig.Open("OutOfEnergyPanel"));
+  hud->OutOfEnergyCross();
+  EXPECT_FALSE(rig.Open("OutOfEnergyPanel"));
+  EXPECT_FALSE(rig.Open("LifeRestoredPanel"));
+  EXPECT_FALSE(player->Enabled());
+  EXPECT_EQ(CountLines(engine::LogType::Info, "the run ended by energy"), 1);
+  // The wait is over: later frames change nothing on the closed panel.
+  Frames(5);
+  EXPECT_EQ(rig.batteryTimer->Text(), "");
+}
+
 TEST_F(GameHUDTest, TiltButtonsSetTheTiltAndSayWhatTheyDid) {
   hud->TiltLeftPressed();
   hud->TiltLeftReleased();

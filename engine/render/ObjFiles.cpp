@@ -11,6 +11,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/render/ObjFiles.h"
+
 #include "engine/content/Resources.h"
 #include "engine/io/Files.h"
 #include "engine/render/Mesh.h"
@@ -148,25 +150,7 @@ std::unique_ptr<Asset> LoadObj(const std::filesystem::path& file, const std::typ
   const std::string mtl = std::filesystem::is_regular_file(mtlFile)
                               ? ReadText(mtlFile).value_or(std::string())
                               : std::string();
-  tinyobj::ObjReaderConfig config;
-  config.triangulate = true;
-  config.vertex_color = true;
-  tinyobj::ObjReader reader;
-  if (!reader.ParseFromString(*obj, mtl, config)) {
-    Log::Error("Resources: " + file.string() +
-               " is not an OBJ model it can read: " + reader.Error());
-    return nullptr;
-  }
-  const size_t vertexCount = reader.GetAttrib().vertices.size() / 3;
-  for (const auto& shape : reader.GetShapes())
-    for (const auto& index : shape.mesh.indices)
-      if (index.vertex_index < 0 || size_t(index.vertex_index) >= vertexCount) {
-        Log::Error("Resources: " + file.string() + " has a face with a vertex it does not list");
-        return nullptr;
-      }
-  auto mesh = std::make_unique<Mesh>(file.stem().string());
-  if (!mesh->SetData(ObjMeshBuilder(reader).Build())) return nullptr;
-  return mesh;
+  return ParseObjMesh(*obj, mtl, file.stem().string(), file.string());
 }
 
 const bool kRegistered = [] {
@@ -175,4 +159,29 @@ const bool kRegistered = [] {
 }();
 
 }  // namespace
+
+std::unique_ptr<Mesh> ParseObjMesh(std::string_view obj, std::string_view mtl,
+                                   const std::string& name, std::string_view where) {
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = true;
+  config.vertex_color = true;
+  tinyobj::ObjReader reader;
+  if (!reader.ParseFromString(std::string(obj), std::string(mtl), config)) {
+    Log::Error("Resources: " + std::string(where) +
+               " is not an OBJ model it can read: " + reader.Error());
+    return nullptr;
+  }
+  const size_t vertexCount = reader.GetAttrib().vertices.size() / 3;
+  for (const auto& shape : reader.GetShapes())
+    for (const auto& index : shape.mesh.indices)
+      if (index.vertex_index < 0 || size_t(index.vertex_index) >= vertexCount) {
+        Log::Error("Resources: " + std::string(where) +
+                   " has a face with a vertex it does not list");
+        return nullptr;
+      }
+  auto mesh = std::make_unique<Mesh>(name);
+  if (!mesh->SetData(ObjMeshBuilder(reader).Build())) return nullptr;
+  return mesh;
+}
+
 }  // namespace engine

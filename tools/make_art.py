@@ -4,9 +4,11 @@
     tools/make_art.py [--out content/Resources]
 
 Writes, under Art/ and Atlases/ of the resource folder:
-- Art/Rails/<piece>.obj: each rail of a track piece as two steel rails on
-  sleepers, following the rail's curves (read from the shipped Levels/, so run
-  tools/make_levels.py first), and Art/Ground/<world>/<piece>.obj, a strip of
+- Art/Rails/<piece>.json: the rails of a track piece (a RailMesh naming the
+  piece's rail paths, which the game builds into two steel rails on sleepers
+  along each rail's curves when it loads; the paths are read from the shipped
+  Levels/, so run tools/make_levels.py first), and
+  Art/Ground/<world>/<piece>.obj, a strip of
   ground under the piece in the world's colour with the world's props beside
   it (cacti, ice blocks, trees, rocks, lamp posts, crates...);
 - Art/Models/<object>.obj and Art/Objects/<object>.json: a model and its
@@ -49,10 +51,6 @@ WORLD_GROUND = {
     "Paris": (0.55, 0.55, 0.58), "Summer": (0.45, 0.75, 0.3), "Trainyard": (0.42, 0.38, 0.33),
     "Transition": (0.5, 0.5, 0.5),
 }
-STEEL = (0.62, 0.64, 0.68)
-WOOD = (0.45, 0.3, 0.18)
-RAIL_GAUGE = 1.2   # metres between the two steel rails of a rail
-SLEEPER_STEP = 2.5  # metres between sleepers
 
 
 def r(v):
@@ -203,37 +201,6 @@ def frames(points):
         side = norm(cross((0, 1, 0), forward))
         out.append((forward, side))
     return out
-
-
-def rail_model(rails):
-    """Two steel rails on sleepers per rail of a piece."""
-    obj = Obj()
-    for curves in rails:
-        points = sample_rail(curves)
-        fr = frames(points)
-        for offset in (-RAIL_GAUGE / 2, RAIL_GAUGE / 2):
-            for a, b in ((-0.04, 0.04),):
-                left = [add(add(p, mul(s, offset + a)), (0, 0.15, 0)) for p, (f, s) in zip(points, fr)]
-                right = [add(add(p, mul(s, offset + b)), (0, 0.15, 0)) for p, (f, s) in zip(points, fr)]
-                obj.strip(left, right, (0, 1, 0), STEEL)
-                # the rail's outer and inner sides
-                for edge, sign in ((left, -1), (right, 1)):
-                    low = [sub(q, (0, 0.12, 0)) for q in edge]
-                    for i in range(len(edge) - 1):
-                        side = mul(fr[i][1], sign)
-                        obj.quad(low[i], edge[i], edge[i + 1], low[i + 1], side, STEEL)
-        travelled, next_sleeper = 0.0, 0.0
-        for i, p in enumerate(points):
-            if i:
-                travelled += math.dist(points[i - 1], p)
-            if travelled + 1e-6 < next_sleeper:
-                continue
-            next_sleeper += SLEEPER_STEP
-            forward, side = fr[i]
-            up = norm(cross(forward, side))
-            obj.box(add(p, (0, 0.0, 0)), (RAIL_GAUGE + 0.8, 0.06, 0.3), WOOD,
-                    axes=(side, up, forward), skip=("-y",))
-    return obj
 
 
 TRUNK, LEAVES = (0.4, 0.26, 0.12), (0.15, 0.5, 0.15)
@@ -776,7 +743,7 @@ def main():
 
     # Track pieces: rails by piece name (one geometry per name), ground per world.
     tracks = os.path.join(out, "Levels", "Tracks")
-    rails_of = {}
+    rails_of, paths_of = {}, {}
     for world in sorted(os.listdir(tracks)):
         for file in sorted(os.listdir(os.path.join(tracks, world))):
             with open(os.path.join(tracks, world, file)) as f:
@@ -788,10 +755,12 @@ def main():
             name = track["m_name"]
             if rails_of.setdefault(name, rails) != rails:
                 sys.exit(f"make_art: track pieces named {name!r} differ between worlds")
+            paths_of.setdefault(name, track["m_paths"])
             colour = WORLD_GROUND.get(world, (0.5, 0.5, 0.5))
             write_obj(f"Art/Ground/{world}/{name}", ground_model(rails, colour, world))
-    for name, rails in sorted(rails_of.items()):
-        write_obj(f"Art/Rails/{name}", rail_model(rails))
+    for name, paths in sorted(paths_of.items()):
+        write_json(os.path.join(out, "Art", "Rails", name + ".json"),
+                   {"$class": "RailMesh", "m_paths": paths})
 
     # Track objects: a model and its template per definition.
     with open(os.path.join(out, "Levels", "ObjectDefs.json")) as f:

@@ -19,6 +19,7 @@
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/RenderService.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
 #include "tests/support/RunFixture.h"
@@ -66,9 +67,13 @@ void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
   long framesAllocating = 0;
   long mostInAFrame = 0;
   long last = before;
+  // With drawn=1 the draw list is collected after each frame, as a front does.
+  auto& render = engine.Service<engine::RenderService>();
+  const bool drawn = state.range(0) != 0;
   for (auto _ : state) {
     player->_currentEnergy = 150;  // never runs dry, so the drive goes on
     engine.Step();
+    if (drawn) render.Frame();
     const long now = bench::Allocations();
     framesAllocating += now != last;
     mostInAFrame = std::max(mostInAFrame, now - last);
@@ -83,7 +88,7 @@ void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
   state.counters["driving"] = player->Enabled();
 }
 // A minute of driving, so every frame is a frame of the same run.
-BENCHMARK(BM_GameSceneFrameDuringADrive)->Iterations(3600);
+BENCHMARK(BM_GameSceneFrameDuringADrive)->ArgName("drawn")->Arg(0)->Arg(1)->Iterations(3600);
 
 // Booting the game scene in a fresh engine, as `pelk` does before its first
 // frame: nothing is loaded yet, the files are in the system's cache.

@@ -94,14 +94,17 @@ bool ReadAll(std::string_view operation, const fs::path& path, Buffer& out) {
     LogFailure(operation, "cannot open", path, ErrnoReason(errno));
     return false;
   }
+  // A regular file is read into a buffer of its size (and one byte more, to see
+  // that it ended); anything else, or a file that grew, doubles as it fills.
   struct stat info {};
-  if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
-    out.reserve(static_cast<std::size_t>(info.st_size) + kReadChunk);
-  }
+  std::size_t size = kReadChunk;
+  if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode))
+    size = static_cast<std::size_t>(info.st_size) + 1;
+  out.resize(size);
   std::size_t length = 0;
   while (true) {
-    out.resize(length + kReadChunk);
-    const ssize_t got = ::read(file.Get(), out.data() + length, kReadChunk);
+    if (length == out.size()) out.resize(out.size() * 2);
+    const ssize_t got = ::read(file.Get(), out.data() + length, out.size() - length);
     if (got < 0) {
       if (errno == EINTR) continue;
       LogFailure(operation, "cannot read", path, ErrnoReason(errno));

@@ -29,12 +29,13 @@ void RenderSettings::Fields(FieldVisitor& v) {
 
 RenderService::RenderService(Engine& engine) : frame_(std::make_unique<DrawList>()) {
   engine.AddFrameHook(FrameHook::PreRender, [this] { PreRender(); });
-  engine.AddFrameHook(FrameHook::Draw, [this] { CollectFrame(); });
+  engine.AddFrameHook(FrameHook::Draw, [this] { stale_ = true; });
 }
 
 RenderService::~RenderService() = default;
 
 void RenderService::CollectFrame() {
+  stale_ = false;
   std::erase_if(drawables_, [](const Drawable& d) { return !d.component; });
   ActiveCameras(frameCameras_);
   frame_->Collect(frameCameras_, settings_, drawables_);

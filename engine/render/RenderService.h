@@ -76,9 +76,14 @@ class RenderService : public EngineService {
   void AddDrawable(Behaviour& component);
   std::vector<Drawable>& Drawables() { return drawables_; }
 
-  // What this frame draws (collected after the GUI pass).
-  const DrawList& Frame() const { return *frame_; }
-  // Collects the draw list now (the frame does it after the GUI pass).
+  // What the last frame draws. The list is collected when first asked for
+  // after a frame's GUI pass (the front asks once the frame has ended), so a
+  // front that draws pays for it and a headless run that never looks does not.
+  const DrawList& Frame() {
+    if (stale_) CollectFrame();
+    return *frame_;
+  }
+  // Collects the draw list now.
   void CollectFrame();
 
  private:
@@ -87,6 +92,7 @@ class RenderService : public EngineService {
   RenderSettings settings_;
   std::vector<Ref<Camera>> cameras_;
   std::unique_ptr<DrawList> frame_;
+  bool stale_ = false;  // a frame has ended since the list was collected
   std::vector<Camera*> frameCameras_;
   std::vector<Drawable> drawables_;
   // Scratch of PreRender, reused every frame.

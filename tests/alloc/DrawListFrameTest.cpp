@@ -12,8 +12,8 @@
 #include "engine/io/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
-#include "tests/support/RunFixture.h"
 #include "game/gameplay/player/PlayerController.h"
+#include "tests/support/RunFixture.h"
 
 namespace {
 
@@ -40,18 +40,22 @@ TEST(DrawListFrame, CollectingTheRunsDrawListAllocatesNothingOnceWarm) {
     cameraObject.GetTransform().SetLocalPosition({0, 4, -8});
     cameraObject.GetTransform().SetLocalEulerAngles({15, 0, 0});
     engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
-    for (int i = 0; i < 600; ++i) engine.Step();
-
+    // A front asks for the list after every frame.
     auto& render = engine.Service<engine::RenderService>();
+    for (int i = 0; i < 600; ++i) {
+      engine.Step();
+      render.Frame();
+    }
+
     long collecting = 0;
     size_t drawn = 0;
     for (int i = 0; i < 120; ++i) {
       player->_currentEnergy = 150;
       engine.Step();
       const long before = bench::Allocations();
-      render.CollectFrame();
+      const engine::CameraView* view = render.Frame().Find(camera);
       collecting += bench::Allocations() - before;
-      drawn += render.Frame().Find(camera)->meshes.size();
+      drawn += view->meshes.size();
     }
     EXPECT_EQ(collecting, 0);
     EXPECT_GT(drawn, 0u);

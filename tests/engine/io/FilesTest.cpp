@@ -6,7 +6,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/io/Md5.h"
 #include "engine/io/SecureRandom.h"
@@ -55,6 +58,19 @@ TEST_F(FilesTest, WriteThenReadRoundTrips) {
   std::vector<uint8_t> bytes = SecureRandomBytes(200000).value();
   ASSERT_TRUE(WriteBytes(root_ / "blob.bin", bytes));
   EXPECT_EQ(ReadBytes(root_ / "blob.bin"), bytes);
+}
+
+TEST_F(FilesTest, ReadsWhatAPipeGivesWhateverItsLength) {
+  // A pipe has no size to read ahead of: the buffer grows as it fills.
+  const fs::path fifo = root_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text(300000, 'x');
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << text; });
+  const std::optional<std::string> read = ReadText(fifo);
+  writer.join();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->size(), text.size());
+  EXPECT_EQ(*read, text);
 }
 
 TEST_F(FilesTest, WriteReplacesTheTargetAndLeavesNoTemporaryFile) {

@@ -138,7 +138,11 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 Quaternion Transform::Rotation() const {
-  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+  if (rotationDirty_) {
+    worldRotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    rotationDirty_ = false;
+  }
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -185,8 +189,10 @@ const Matrix4x4& Transform::LocalToWorld() const {
 }
 
 void Transform::MarkWorldDirty() {
-  if (worldDirty_) return;
-  worldDirty_ = true;
+  // A clean cache needs its parent's clean (each is made from the parent's),
+  // so once both are dirty here they are dirty all the way down.
+  if (worldDirty_ && rotationDirty_) return;
+  worldDirty_ = rotationDirty_ = true;
   for (Transform* child : children_) child->MarkWorldDirty();
 }
 

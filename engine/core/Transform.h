@@ -94,7 +94,8 @@ class Transform : public Component {
   friend class Engine;
 
   void Detach();
-  // A dirty transform has dirty descendants, so marking stops at one.
+  // A dirty transform has dirty descendants, so marking stops at one (the
+  // world matrix and the world rotation are cached apart).
   void MarkWorldDirty();
 
   Transform* parent_ = nullptr;
@@ -104,6 +105,8 @@ class Transform : public Component {
   Vector3 localScale_ = Vector3::One();
   mutable Matrix4x4 localToWorld_;
   mutable bool worldDirty_ = true;
+  mutable Quaternion worldRotation_ = Quaternion::Identity();
+  mutable bool rotationDirty_ = true;
 };
 
 }  // namespace engine

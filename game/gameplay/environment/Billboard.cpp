@@ -94,8 +94,16 @@ void Billboard::LateUpdate() {
   if (!lTransform) return;
   engine::Quaternion lRotation = s_Direction;
   // A zero view is no axis to turn about.
-  if (m_randomRotation && s_CameraView.SqrMagnitude() > 0)
-    lRotation = engine::Quaternion::AngleAxis(m_rotation, s_CameraView) * lRotation;
+  if (m_randomRotation && s_CameraView.SqrMagnitude() > 0) {
+    const engine::Vector3& v = s_CameraView;
+    if (p_TurnView.x != v.x || p_TurnView.y != v.y || p_TurnView.z != v.z ||
+        p_TurnAngle != m_rotation) {
+      p_Turn = engine::Quaternion::AngleAxis(m_rotation, s_CameraView);
+      p_TurnView = s_CameraView;
+      p_TurnAngle = m_rotation;
+    }
+    lRotation = p_Turn * lRotation;
+  }
   lTransform->SetRotation(lRotation);
   const float lDepth =
       engine::Vector3::Dot(lTransform->Position() - s_CameraPosition, s_CameraView);

@@ -56,6 +56,12 @@ class Billboard : public engine::Behaviour {
   std::vector<SpriteData> p_Sprites;
   bool m_randomRotation = false;
   float m_rotation = 0;  // degrees about the view, when m_randomRotation
+
+ private:
+  // The turn about the view, kept while the view stays the same.
+  engine::Vector3 p_TurnView;
+  float p_TurnAngle = 0;
+  engine::Quaternion p_Turn = engine::Quaternion::Identity();
 };
 
 // On the game camera: publishes the camera's roll-free rotation, position and

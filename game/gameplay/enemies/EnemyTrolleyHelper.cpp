@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "game/gameplay/Constants.h"
+#include "game/gameplay/generator/Generator.h"
+#include "game/gameplay/objects/PelkObjectPool.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/gameplay/player/TrolleyState.h"
@@ -144,4 +146,31 @@ engine::Ref<PelkObjectRuntime> EnemyTrolleyHelper::CollidingWithEnemy(
     if (body.Contains(lCollider)) return enemy;
   }
   return {};
+}
+
+EnemyTrolleyHelper::Kind EnemyTrolleyHelper::ChooseKind(const Generator& g, PelkObjectPool* drawn,
+                                                        bool tutorial, bool summer) {
+  const auto poolOf = [](const engine::Ref<PelkObjectDef>& def) {
+    return def ? def->pool() : nullptr;
+  };
+  if (tutorial) return {poolOf(g.m_Elcroco), 2, 0};
+  const struct {
+    const engine::Ref<PelkObjectDef>& def;
+    const engine::Ref<PelkObjectDef>& surf;
+    int32_t health, surfHealth, maxCoins;
+  } kinds[] = {{g.m_Elcroco, g.m_ElcrocoSurf, 2, 2, 5},
+               {g.m_Doncroco, g.m_DoncrocoSurf, 3, 3, 10},
+               {g.m_Scylla, g.m_ScyllaSurf, 4, 3, 15}};
+  for (const auto& kind : kinds) {
+    if (!drawn || drawn != poolOf(kind.def)) continue;
+    // A surfing variant without a pool leaves the drawn kind in summer.
+    PelkObjectPool* surf = poolOf(kind.surf);
+    return {summer && surf ? surf : drawn, summer ? kind.surfHealth : kind.health, kind.maxCoins};
+  }
+  // A pool of no known kind.
+  return {drawn, 2, 0};
+}
+
+int32_t EnemyTrolleyHelper::RammerHealth(int32_t health, int64_t level) {
+  return int32_t(std::max<int64_t>(int64_t(health) - std::max<int64_t>(level, 0), 1));
 }

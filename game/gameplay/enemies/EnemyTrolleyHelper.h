@@ -6,13 +6,16 @@
 // are never destroyed, so a holder across frames asks the lists, not the ref.
 // Both lists are cleared with every engine.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "game/gameplay/traveller/SceneTraveler.h"
 #include "game/gameplay/traveller/Sphere.h"
 
+class Generator;
 class MapPiece;
+class PelkObjectPool;
 class PelkObjectRuntime;
 
 class EnemyTrolleyHelper {
@@ -40,6 +43,18 @@ class EnemyTrolleyHelper {
       const Sphere& lCollider, const engine::Ref<PelkObjectRuntime>& lExclude = {});
   static bool IsActive(const PelkObjectRuntime& lObject);
   static bool IsSpawned(const PelkObjectRuntime& lObject);
+
+  // A new enemy's kind: the pool it comes from, its health before the iron
+  // rammer and the most coins it carries (0: none are drawn). The tutorial's
+  // is always the first kind; in summer a kind comes as its surfing variant.
+  struct Kind {
+    PelkObjectPool* pool = nullptr;
+    int32_t health = 0;
+    int32_t maxCoins = 0;
+  };
+  static Kind ChooseKind(const Generator& g, PelkObjectPool* drawn, bool tutorial, bool summer);
+  // Health less the iron rammer's level, never below 1; a negative level counts as 0.
+  static int32_t RammerHealth(int32_t health, int64_t level);
 
   // The lists themselves, for inspection (and for tests that plant enemies).
   static List& m_SpawnedEnemies();

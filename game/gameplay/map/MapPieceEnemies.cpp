@@ -20,30 +20,17 @@ namespace {
 
 using DuskNetClient::PelkCartRally::StoreItems::IronRammerUpgrade;
 
-constexpr int kTutorialHealth = 2;
-constexpr int kUnknownKindHealth = 2;
 constexpr float kEnemyContactRadius = 1.1f;
-
-struct Kind {
-  const engine::Ref<PelkObjectDef>& def;
-  const engine::Ref<PelkObjectDef>& surf;
-  int health;
-  int surfHealth;
-  int maxCoins;
-};
 
 PelkObjectPool* PoolOf(const engine::Ref<PelkObjectDef>& def) {
   return def ? def->pool() : nullptr;
 }
 
-// Health less the iron rammer's level, never below 1; a negative level counts as none.
 int RammerHealth(int health) {
   User* user = User::Instance().Get();
-  if (!user) return health;
-  std::shared_ptr<IronRammerUpgrade> upgrade = user->GetCurrentUpgrade<IronRammerUpgrade>();
-  if (!upgrade) return health;
-  const int64_t level = std::max<int64_t>(upgrade->Level, 0);
-  return int(std::max<int64_t>(int64_t(health) - level, 1));
+  std::shared_ptr<IronRammerUpgrade> upgrade =
+      user ? user->GetCurrentUpgrade<IronRammerUpgrade>() : nullptr;
+  return upgrade ? EnemyTrolleyHelper::RammerHealth(health, upgrade->Level) : health;
 }
 
 }  // namespace
@@ -60,27 +47,14 @@ void MapPiece::SpawnEnemyTrolley(const SceneTraveler& traveller, bool lAutoActiv
     return;
   }
 
-  PelkObjectPool* pool = nullptr;
-  int health = kTutorialHealth;
-  int coins = 0;
-  if (g->onTutorial()) {
-    pool = PoolOf(g->m_Elcroco);
-  } else {
-    PelkObjectPool* drawn = g->TrolleyRandomizer().Get(g->challenge());
-    const Kind kinds[] = {{g->m_Elcroco, g->m_ElcrocoSurf, 2, 2, 5},
-                          {g->m_Doncroco, g->m_DoncrocoSurf, 3, 3, 10},
-                          {g->m_Scylla, g->m_ScyllaSurf, 4, 3, 15}};
-    const bool summer = g->CurrentWorld() == WorldsEnum::summer;
-    pool = drawn;
-    health = kUnknownKindHealth;
-    for (const Kind& kind : kinds) {
-      if (!drawn || drawn != PoolOf(kind.def)) continue;
-      health = summer ? kind.surfHealth : kind.health;
-      coins = engine::Random::Range(1, kind.maxCoins + 1);
-      if (summer && PoolOf(kind.surf)) pool = PoolOf(kind.surf);
-      break;
-    }
-  }
+  // The draw first, then the coins; nothing is drawn in the tutorial.
+  const bool tutorial = g->onTutorial();
+  PelkObjectPool* drawn = tutorial ? nullptr : g->TrolleyRandomizer().Get(g->challenge());
+  const EnemyTrolleyHelper::Kind kind =
+      EnemyTrolleyHelper::ChooseKind(*g, drawn, tutorial, g->CurrentWorld() == WorldsEnum::summer);
+  int coins = kind.maxCoins > 0 ? engine::Random::Range(1, kind.maxCoins + 1) : 0;
+  PelkObjectPool* pool = kind.pool;
+  const int health = kind.health;
   if (!pool) {
     engine::Log::Warning("Failed to select random pool, ended up with a null pool.");
     return;

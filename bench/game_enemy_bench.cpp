@@ -1,12 +1,14 @@
 // A steady frame of the shipped game scene with the pools warm: the trolley
 // standing on a stretch with rails on both sides, two oncoming trains on the
 // piece ahead, an enemy trolley chasing beside it and 15 flying coins in the
-// air (topped up from the warm pool as they land). The whole engine frame is
-// measured, with the allocations it makes.
+// air (topped up from the warm pool as they land; the argument), against the
+// same frame without coins. The whole engine frame is measured, with the
+// allocations it makes.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -36,9 +38,10 @@ struct DataDir {
   fs::path path;
 };
 
-constexpr int kCoins = 15;
-
+// The argument is the number of coins kept in the air.
 void BM_FrameWithTrainsAnEnemyAndFlyingCoins(benchmark::State& state) {
+  const int kCoins = std::max(int(state.range(0)), 0);
+  const bool placed = state.range(0) >= 0;  // -1: the bare frame, nothing placed
   DataDir data;
   engine::Engine engine(engine::EngineConfig{.fixedStep = 1.0 / 60, .seed = 7});
   engine.Service<engine::PrefsService>().SetDataDirectory(data.path);
@@ -73,6 +76,7 @@ void BM_FrameWithTrainsAnEnemyAndFlyingCoins(benchmark::State& state) {
   }
   const engine::Ref<PelkObjectDef> trainDef = ahead->track()->m_trainType;
   for (int rail : {0, 2}) {
+    if (!placed) break;
     PelkObjectRuntime* train = trainDef->pool()->Pop();
     SceneTraveler meeting(ahead, rail);
     meeting.Advance(20);
@@ -80,14 +84,15 @@ void BM_FrameWithTrainsAnEnemyAndFlyingCoins(benchmark::State& state) {
     train->GetTransform().SetLocalPosition(meeting.localPosition());
     train->SetMovingTowardsPelk(meeting);
   }
-  player.m_jumpLeftPoint.current()->SpawnEnemyTrolley(player.m_jumpLeftPoint, true, true);
+  if (placed)
+    player.m_jumpLeftPoint.current()->SpawnEnemyTrolley(player.m_jumpLeftPoint, true, true);
   const auto frame = [&] {
     while (coins->InFlight() < kCoins)
       coins->Spawn(player.getCoinPoint() + engine::Vector3(0, 2, 10), engine::Vector3(0, 0, -30));
     engine.Step();
   };
   for (int i = 0; i < 120; ++i) frame();  // the enemy comes level; the coins cycle
-  if (EnemyTrolleyHelper::m_ActiveEnemies().empty()) {
+  if (placed && EnemyTrolleyHelper::m_ActiveEnemies().empty()) {
     state.SkipWithError("the enemy did not wake");
     return;
   }
@@ -99,7 +104,7 @@ void BM_FrameWithTrainsAnEnemyAndFlyingCoins(benchmark::State& state) {
   state.counters["enemies_active"] = double(EnemyTrolleyHelper::m_ActiveEnemies().size());
   state.counters["coins_in_flight"] = double(coins->InFlight());
 }
-BENCHMARK(BM_FrameWithTrainsAnEnemyAndFlyingCoins);
+BENCHMARK(BM_FrameWithTrainsAnEnemyAndFlyingCoins)->Arg(-1)->Arg(0)->Arg(15);
 
 }  // namespace
 

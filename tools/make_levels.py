@@ -138,6 +138,13 @@ SKIES = {"sky": "Scenery/skybox", "jungle": "Scenery/skybox", "ice": "Scenery/sk
 # Camera-facing sprites of track object definitions.
 BILLBOARDS = {"coin": [{"m_name": "coin", "m_AnimTemplate": "Scenery/CoinSprite", "m_Scale": 1}]}
 
+# Enemy trolleys: the model carries the "EffectAnchor" where rams and ends
+# show, and a rider sprite (the instance's child 1) is the part mirrored to
+# face the player.
+ENEMIES = [name for enemy in ("elcroco", "doncroco", "scylla") for name in (enemy, enemy + "_surf")]
+ENEMY_RIDER = [{"m_name": "rider", "m_AnimTemplate": f"{ROOT}/Enemies/rider", "m_Scale": 1,
+                "m_Offset": [0, 1.2, 0]}]
+
 
 # The stand-in art that tools/make_art.py paints for pieces and objects.
 ART_MATERIAL = "Art/Materials/Vertex"
@@ -246,9 +253,11 @@ class Builder:
                 "gold_sack": "sack_collected", "gold_sack_ice": "sack_collected",
                 "barrier_low": "collision_wood", "barrier": "collision_wood",
                 "barrier_high": "collision_wood", "blockade": "collision_rock",
-                "icicle": "collision_ice"}
+                "icicle": "collision_ice", "train": "train_incoming"}
         effects = {"coin": ("CoinSparkle", 1, "normal"), "coin_x2": ("CoinSparkle", 1, "normal"),
                    "barrier": ("HitDust", 1, "self"), "blockade": ("HitDust", 1, "self")}
+        for name in ENEMIES:
+            effects[name] = ("HitDust", 1, "normal")
         for name, cue in cues.items():
             kinds[name][2]["m_EndSound"] = f"Audio/Cues/{cue}"
         for name, (effect, scale, placement) in effects.items():
@@ -261,6 +270,8 @@ class Builder:
             doc.update(extra)
             if name in BILLBOARDS:
                 doc["m_BillboardSprites"] = BILLBOARDS[name]
+            if name in ENEMIES:
+                doc["m_BillboardSprites"] = ENEMY_RIDER
             self.defs[name] = doc
         return {name: f"{ROOT}/Objects/{name}" for name in kinds}
 
@@ -270,7 +281,12 @@ class Builder:
         for name, doc in self.defs.items():
             doc["p_PoolSize"] = counts.get(name, POOL_STEP // 4)
             doc["m_Model"] = f"Art/Objects/{name}"
+            if name in ENEMIES:
+                doc["m_Model"] = self.w.write(f"{ROOT}/Enemies/{checked(name)}", {"$objects": [
+                    {"name": name, "components": art(f"Art/Models/{name}"),
+                     "children": [{"name": "EffectAnchor", "position": [0, 1.5, 0]}]}]})
             paths.append(self.w.write(f"{ROOT}/Objects/{checked(name)}", doc))
+        self.w.write(f"{ROOT}/Enemies/rider", {"$objects": [{"name": "rider"}]})
         self.w.write(f"{ROOT}/ObjectDefs", {"$class": "ObjectDefGroup", "p_PelkObjectDefs": paths})
 
     def pool_sizes(self):

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/debug/Skywisp.h"
+#include "game/gameplay/enemies/EnemyTrolleyHelper.h"
 #include "game/gameplay/objects/PelkObjectPool.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/traveller/SceneTraveler.h"
@@ -141,6 +142,9 @@ void Generator::Awake() {
   pieceHooks.Sign0Material = [self] { return self ? self->Sign0Material() : nullptr; };
   pieceHooks.Sign1Material = [self] { return self ? self->Sign1Material() : nullptr; };
   pieceHooks.PopWall = [self] { return self ? self->p_PopFrom(self->m_Wall) : nullptr; };
+  pieceHooks.OnMapPieceRemoved = [](MapPiece& piece) {
+    EnemyTrolleyHelper::OnMapPieceRemoved(piece);
+  };
   GeneratorHooks& hooks = Hooks();
   hooks.InitPools = [self] {
     if (self) self->p_InitPools();
@@ -149,6 +153,7 @@ void Generator::Awake() {
     if (self) self->p_MakeTrolleyRandomizer();
   };
   hooks.PopStartBanner = [self] { return self ? self->p_PopFrom(self->m_StartBanner) : nullptr; };
+  hooks.CheckForActivations = [] { EnemyTrolleyHelper::CheckForActivations(); };
 
   m_SkywispSceneToggleIndex = Skywisp::AddToggle(
       -1, "Allow Scene Force", false, [this](bool state) { _SceneForceToggle(state); }, this);

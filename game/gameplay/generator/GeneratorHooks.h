@@ -47,7 +47,7 @@ struct GeneratorHooks {
   std::function<void(bool)> SetHighScoreMarkerActive;
 
   // Track objects and enemies. The generator sets the pool hooks itself when
-  // it wakes; the enemy registry sets CheckForActivations.
+  // it wakes, and installs the enemy registry's CheckForActivations there.
   std::function<void()> InitPools;
   std::function<void()> MakeTrolleyRandomizer;
   // An instance from the pool of the start banner's definition.

@@ -30,10 +30,8 @@ struct MapPieceHooks {
   std::function<engine::Ref<engine::Material>()> Sign1Material;
   // An instance from the pool of the generator's wall definition.
   std::function<engine::Ref<PelkObjectRuntime>()> PopWall;
+  // The enemy registry retires the enemies on a piece that leaves the chain.
   std::function<void(MapPiece&)> OnMapPieceRemoved;
-  // What the trains and the enemy trolleys answer once they are built.
-  std::function<void(PelkObjectRuntime&, const SceneTraveler&)> SetMovingTowardsPelk;
-  std::function<void(MapPiece&, const SceneTraveler&, bool, bool)> SpawnEnemyTrolley;
 };
 
 class MapPiece {
@@ -88,9 +86,12 @@ class MapPiece {
   // Draws the deck's entries and places them on this piece, taking the
   // instances from their pools.
   void InstanciateTrackObjects(Deck& deck);
-  // An enemy trolley at the traveller; the enemies' work answers it, until
-  // then it only reaches the hook.
+  // A hidden enemy trolley at the traveller, of a kind drawn by challenge
+  // (MapPieceEnemies.cpp); it does not depend on the piece it is called on.
   void SpawnEnemyTrolley(const SceneTraveler& traveller, bool lAutoActivate, bool lHadGold);
+  // The enemy's contact with this piece's objects: the ones it touches are
+  // hit, and those its rules let it take leave the track.
+  void CollideObjectsAgainstEnemy(PelkObjectRuntime& lEnemy);
   // Gives one object of this piece back to its pool; an object the piece does
   // not hold is refused.
   void DestroyRuntimeObject(PelkObjectRuntime& obj);

@@ -373,8 +373,3 @@ void MapPiece::p_PowerUp(const SceneTraveler& traveller) {
   p_PlaceLocal(*obj, traveller, false);
   AddTrackObject(*obj);
 }
-
-void MapPiece::SpawnEnemyTrolley(const SceneTraveler& traveller, bool lAutoActivate,
-                                 bool lHadGold) {
-  if (auto& spawn = Hooks().SpawnEnemyTrolley) spawn(*this, traveller, lAutoActivate, lHadGold);
-}

@@ -122,6 +122,8 @@ class PelkObjectDef : public engine::Asset {
   std::string m_Text;
   bool m_replaceIcicle = false;
   int32_t p_PoolSize = 0;
+  // The missing "EffectAnchor" of an enemy is reported once per definition.
+  bool p_WarnedNoEffectAnchor = false;
   // Set at run time by InitPool.
   std::unique_ptr<PelkObjectPool> p_Pool;
 };

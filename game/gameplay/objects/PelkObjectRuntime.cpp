@@ -62,6 +62,7 @@ void PelkObjectRuntime::Init(PelkObjectDef& pelkObjectDef, PelkObjectPool& owner
           Quaternion::AngleAxis(engine::Random::Range(0.0f, 360.0f), Vector3::Forward()));
     t.SetLocalPosition(sprite.m_Offset);
   }
+  p_BuiltChildren = self.ChildCount();
   _moveTowards = false;
 }
 
@@ -80,10 +81,6 @@ void PelkObjectRuntime::Pool() {
 void PelkObjectRuntime::SetChildrenVisible(bool lVisible) {
   engine::Transform& self = GetTransform();
   for (int i = 0; i < self.ChildCount(); ++i) self.Child(i).Owner().SetActive(lVisible);
-}
-
-void PelkObjectRuntime::SetMovingTowardsPelk(const SceneTraveler& lMeetingPoint) {
-  if (auto& hook = MapPiece::Hooks().SetMovingTowardsPelk) hook(*this, lMeetingPoint);
 }
 
 void PelkObjectRuntime::OnDisable() {

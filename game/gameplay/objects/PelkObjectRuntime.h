@@ -8,10 +8,12 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Vector.h"
 #include "game/gameplay/objects/PelkObjectDef.h"
 #include "game/gameplay/traveller/SceneTraveler.h"
 
+class MapPiece;
 class PelkObjectPool;
 struct Sphere;
 
@@ -36,11 +38,50 @@ class PelkObjectRuntime : public engine::Behaviour {
   PelkObjectDef* pelkObjectDef() const { return p_PelkObjectDef.Get(); }
   PelkObjectPool* ownerPool() const { return p_PelkObjectDef ? p_OwnerPool : nullptr; }
 
-  // Makes the instance an oncoming train meeting the player at the point; the
-  // trains' work answers it, until then it only reaches MapPiece's hook.
+  // ---- Oncoming trains (OncomingTrain.cpp) ----
+  // Makes the instance an oncoming train meeting the player at the point. Call
+  // it once the instance stands under its piece's model: the routine needs an
+  // active object, and its first step runs at once.
   void SetMovingTowardsPelk(const SceneTraveler& lMeetingPoint);
-  virtual void RammedByPlayer() {}
+  // Every frame: the train stands as far beyond the meeting point as the
+  // player is before it, hidden while that cannot be told, and hoots once.
+  engine::Routine _TrainUpdate();
 
+  // ---- Enemy trolleys (EnemyTrolley.cpp) ----
+  // A hidden enemy at the traveller; an invalid traveller deactivates it.
+  void SetMovingWithPelk(const SceneTraveler& lTraveller, int32_t lHealth, int32_t lGold);
+  void ActivateEnemy();
+  // Mirrors the enemy's model part towards the player.
+  void UpdateOrientation();
+  // Starts the enemy's end, once.
+  void KillTrolley();
+  void DestroyEnemy();
+  bool IsEnemyOnMapPiece(const MapPiece& lMap) const;
+  // True when the target lies at most 100 ahead of the enemy, or anywhere
+  // behind it on connected track.
+  bool IsObstructingSpawn(const SceneTraveler& lTarget) const;
+  // One ram by the player; nothing unless the enemy is active and still out.
+  virtual void RammedByPlayer();
+  bool DoesCollideWithEnemy(const Sphere& lCollider) const;
+  // An enemy's contact with this object.
+  void HitByEnemy(PelkObjectRuntime& lEnemy, MapPiece& lMapPiece, int trackObjIndex);
+  engine::Routine _TrolleyUpdate();
+  engine::Routine _DelayedRetire();
+  bool IsEnding() const { return _ending; }
+  // The children beyond the ones Init built (effects parented to the enemy) go.
+  void p_DropExtraChildren();
+
+ private:
+  void p_TrainStep();
+  void p_HideTrain();
+  // One frame of the chase; true once the chase is over (ended or retired).
+  bool p_ChaseStep();
+  void p_StartEnd();
+  // The definition's end effect at "EffectAnchor", parented to the enemy.
+  void p_AnchorEffect();
+  engine::Vector3 p_EffectAnchorPosition() const;
+
+ public:
   // Contacts. The player's test adds the lean and the walls to the common one,
   // which the enemy trolleys share: the object is live, the spheres touch, a
   // non-damage collider leaves hurting objects alone, the masks share a bit and
@@ -86,6 +127,10 @@ class PelkObjectRuntime : public engine::Behaviour {
   bool m_PlayedIncoming = false;
   bool m_Hidden = false;
   bool m_IsCroco = false;
+  // An enemy's end has started; cleared when it is spawned again.
+  bool _ending = false;
+  // How many children Init built: the model and the sprites.
+  int p_BuiltChildren = 0;
   // In its pool's ready entries: set at creation and by Push, cleared by Pop.
   bool p_IsPooled = false;
 };

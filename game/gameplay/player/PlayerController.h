@@ -236,6 +236,7 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   // Called by the tutorial's track objects; the tutorial's own work fills them.
   void TutorialCollide(const std::string&) {}
   void TutorialMessage(const std::string&) {}
+  void TutorialRamResponse() {}
 
   // ---- Fields ----
   std::shared_ptr<TrolleyState> _currentState;

@@ -15,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/DebugDraw.h"
+#include "game/gameplay/enemies/EnemyTrolleyHelper.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/objects/PelkObjectPool.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
@@ -81,16 +82,8 @@ class DeckTest : public travel::ChainTest {
     for (auto [field, name] : fields) *field = Def(name);
     object.SetActive(true);
     Generator::Hooks().Distance = [this] { return distance; };
-    MapPieceHooks& hooks = MapPiece::Hooks();
-    hooks.SetMovingTowardsPelk = [this](PelkObjectRuntime&, const SceneTraveler& at) {
-      trains.push_back(at);
-    };
-    hooks.SpawnEnemyTrolley = [this](MapPiece&, const SceneTraveler& at, bool autoActivate,
-                                     bool hadGold) {
-      EXPECT_FALSE(autoActivate);
-      EXPECT_TRUE(hadGold);
-      enemies.push_back(at);
-    };
+    g.m_Elcroco = Def("elcroco");
+    Generator::Hooks().MakeTrolleyRandomizer();
   }
 
   PelkObjectDef* Def(const std::string& name, bool flip = false) {
@@ -139,8 +132,6 @@ class DeckTest : public travel::ChainTest {
   std::map<std::string, std::unique_ptr<PelkObjectDef>> defs;
   Generator* generator = nullptr;
   float distance = 0;
-  std::vector<SceneTraveler> trains;
-  std::vector<SceneTraveler> enemies;
 };
 
 // ---- The draw ----
@@ -298,6 +289,14 @@ TEST_F(DeckTest, TrainsAndEnemiesStandJustInsideTheRailsEnds) {
                   {T::Trolley, 0, 0, 1, Side::middle},
                   {T::Trolley, 1, 0, 1, Side::middle}});
   piece.InstanciateTrackObjects(deck);
+  std::vector<SceneTraveler> trains, enemies;
+  for (const auto& o : piece.trackObjects())
+    if (o->m_MeetingPointTraveller.IsValid()) trains.push_back(o->m_MeetingPointTraveller);
+  for (const auto& e : EnemyTrolleyHelper::m_SpawnedEnemies()) {
+    EXPECT_EQ(e->m_Gold > 0, true) << "a deck's enemy carries gold";
+    EXPECT_FALSE(EnemyTrolleyHelper::IsActive(*e)) << "and waits to be woken";
+    enemies.push_back(e->m_ChangingTraveller);
+  }
   ASSERT_EQ(trains.size(), 2u);
   ASSERT_EQ(enemies.size(), 2u);
   EXPECT_TRUE(Near(trains[0].localPosition(), {0, 0, -0.01f}));

@@ -75,9 +75,6 @@ class Contacts : public PlayerScene {
     generator = &g.AddComponent<Generator>();
     generator->m_Icicle = Def("icicle", 7, Rules("icicle"));
     g.SetActive(true);
-    MapPiece::Hooks().SpawnEnemyTrolley = [this](MapPiece&, const SceneTraveler& at, bool, bool) {
-      spawns.push_back(at);
-    };
 
     player->m_GOPanel = &engine->CreateObject("GameOver").AddComponent<GameOverPanel>();
     Restart();
@@ -161,7 +158,6 @@ class Contacts : public PlayerScene {
   std::vector<std::unique_ptr<TrackObject>> ruleSets;
   std::vector<std::unique_ptr<PelkObjectDef>> defs;
   Generator* generator = nullptr;
-  std::vector<SceneTraveler> spawns;
   Vector3 at;
   Vector3 right;
 };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,17 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Panel.h"
 #include "game/flow/GameController.h"
-#include "game/online/client/ConnectivityMonitor.h"
 #include "game/foundation/audio/AudioHooks.h"
 #include "game/gameplay/Constants.h"
 #include "game/gameplay/death/CrackEffect.h"
 #include "game/gameplay/death/DeathSceneController.h"
+#include "game/gameplay/enemies/EnemyTrolleyHelper.h"
 #include "game/gameplay/map/MapPiece.h"
+#include "game/gameplay/objects/PelkObjectRuntime.h"
+#include "game/online/client/ConnectivityMonitor.h"
 #include "game/ui/GameOverPanel.h"
 #include "game/ui/UIController.h"
+#include "tests/game/gameplay/enemies/EnemyRig.h"
 #include "tests/game/gameplay/player/PlayerScene.h"
 #include "tests/game/gameplay/traveller/TravelTestUtil.h"
 
@@ -62,16 +66,16 @@ class PlayerHits : public PlayerScene {
     piece_ = piecePtr.get();
     piece_->Place(nullptr, &pieceData, 0);
     piece_->InstanciateTrackPiece();
-    MapPiece::Hooks().SpawnEnemyTrolley = [this](MapPiece&, const SceneTraveler& at, bool a,
-                                                 bool gold) {
-      EXPECT_TRUE(a);
-      EXPECT_FALSE(gold);
-      spawns.push_back(at.GetTrackIndex());
-    };
+    // The enemy a first hit brings, from the real registry.
+    engine::SceneObject& g = engine->CreateObject("Generator", nullptr, false);
+    Generator& generator = g.AddComponent<Generator>();
+    g.SetActive(true);
+    enemies.emplace();
+    enemies->Install(generator, true, false, false);
 
     // The shipped figure, with a body for every animation.
-    engine::SceneObject& character =
-        *engine::Instantiate(*engine::Resources::Load<engine::Template>("GameCharacters/char_pelk"));
+    engine::SceneObject& character = *engine::Instantiate(
+        *engine::Resources::Load<engine::Template>("GameCharacters/char_pelk"));
     player->m_CurrentChar = character.GetComponent<CharacterController>();
     player->m_HelmAnim = &engine->CreateObject("Helm", nullptr, false);
     player->m_GOPanel = &engine->CreateObject("GameOver").AddComponent<GameOverPanel>();
@@ -113,7 +117,16 @@ class PlayerHits : public PlayerScene {
   Piece pieceData;
   std::unique_ptr<MapPiece> piecePtr;
   MapPiece* piece_ = nullptr;
-  std::vector<int> spawns;
+  std::optional<enemy_test::EnemyRig> enemies;
+  // The rails of the spawned enemies, in spawn order; a first hit's comes without gold.
+  std::vector<int> Spawns() const {
+    std::vector<int> rails;
+    for (const auto& e : EnemyTrolleyHelper::m_SpawnedEnemies()) {
+      EXPECT_EQ(e->m_Gold, 0);
+      rails.push_back(e->m_ChangingTraveller.GetTrackIndex());
+    }
+    return rails;
+  }
   CrackEffect* crack = nullptr;
   DeathSceneController* deathScene = nullptr;
   GameController* controller = nullptr;
@@ -131,7 +144,7 @@ TEST_F(PlayerHits, DizzyThenAHelmetThenDeath) {
   EXPECT_EQ(Utility("Helmet"), 3);
   EXPECT_TRUE(p.m_HeadStars->ActiveSelf());
   EXPECT_TRUE(Looped(AudioCueName::seeing_stars));
-  EXPECT_EQ(spawns, std::vector<int>{0});
+  EXPECT_EQ(Spawns(), std::vector<int>{0});
   EXPECT_EQ(crack->m_Triggered, 1);
   EXPECT_EQ(camera->_shakeTime, 0) << "no shake on a first hit";
 
@@ -175,7 +188,7 @@ TEST_F(PlayerHits, DizzyThenAHelmetThenDeath) {
 TEST_F(PlayerHits, TheEnemyComesOnTheRightWhenTheLeftIsNoRail) {
   player->m_jumpRightPoint = SceneTraveler(piece_, 2);
   player->TakeHit(DeathType::obstacle);
-  EXPECT_EQ(spawns, std::vector<int>{2});
+  EXPECT_EQ(Spawns(), std::vector<int>{2});
 }
 
 TEST_F(PlayerHits, TheSaveMeIsOfferedOnlyOnceOnlineAndWhenAllowed) {

@@ -222,10 +222,10 @@ TEST_F(PlayerManoeuvresTest, JumpUpFromASlamStartsFromTheRail) {
   }
 }
 
-// An enemy standing at the target (its sphere of 1.1 against the ram's 1.7)
-// is rammed instead of switched onto; the player stays on its rail.
+// An enemy standing at the target (its sphere of 1.1 at its traveller against
+// the ram's 1.7) is rammed instead of switched onto; the player stays on its
+// rail. The enemy is found by its traveller, wherever its transform stands.
 TEST_F(PlayerManoeuvresTest, SwitchTowardsAnEnemyRamsIt) {
-  const Vector3 target = player->m_jumpLeftPoint.position();
   const struct {
     float distance;
     bool alive;
@@ -239,10 +239,12 @@ TEST_F(PlayerManoeuvresTest, SwitchTowardsAnEnemyRamsIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.distance);
     engine::SceneObject& object = engine.CreateObject("Enemy");
-    object.GetTransform().SetPosition(target + Vector3(0, 0, c.distance));
+    object.GetTransform().SetPosition(Vector3(100, 0, 0));  // display only
     const engine::Ref<engine::SceneObject> enemyObject(&object);
     const engine::Ref<PelkObjectRuntime> enemy(&object.AddComponent<PelkObjectRuntime>());
-    EnemyTrolleyHelper::AddActive(enemy);
+    enemy->m_ChangingTraveller = player->m_jumpLeftPoint;
+    enemy->m_ChangingTraveller.Advance(-c.distance);
+    EnemyTrolleyHelper::m_ActiveEnemies().push_back(enemy);
     if (!c.alive) engine.Destroy(enemyObject);
 
     player->m_playerTraveler = Lane(1);
@@ -260,7 +262,7 @@ TEST_F(PlayerManoeuvresTest, SwitchTowardsAnEnemyRamsIt) {
 
     player->CancelRam();
     EXPECT_FALSE(player->m_RamTarget);
-    EnemyTrolleyHelper::RemoveActive(enemy);
+    EnemyTrolleyHelper::Reset();
     engine.Destroy(enemyObject);
   }
 }

@@ -14,12 +14,12 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Panel.h"
 #include "game/flow/GameController.h"
-#include "game/online/client/ConnectivityMonitor.h"
 #include "game/foundation/audio/AudioHooks.h"
 #include "game/gameplay/Constants.h"
 #include "game/gameplay/death/CrackEffect.h"
 #include "game/gameplay/death/DeathSceneController.h"
 #include "game/gameplay/map/MapPiece.h"
+#include "game/online/client/ConnectivityMonitor.h"
 #include "game/ui/GameOverPanel.h"
 #include "game/ui/UIController.h"
 #include "tests/game/gameplay/player/PlayerScene.h"
@@ -70,12 +70,13 @@ class PlayerHits : public PlayerScene {
     };
 
     // The shipped figure, with a body for every animation.
-    engine::SceneObject& character =
-        *engine::Instantiate(*engine::Resources::Load<engine::Template>("GameCharacters/char_pelk"));
+    engine::SceneObject& character = *engine::Instantiate(
+        *engine::Resources::Load<engine::Template>("GameCharacters/char_pelk"));
     player->m_CurrentChar = character.GetComponent<CharacterController>();
     player->m_HelmAnim = &engine->CreateObject("Helm", nullptr, false);
     player->m_GOPanel = &engine->CreateObject("GameOver").AddComponent<GameOverPanel>();
     crack = &engine->CreateObject("Crack").AddComponent<CrackEffect>();
+    crack->Hide();
     deathScene = &engine->CreateObject("Death").AddComponent<DeathSceneController>();
     engine::SceneObject& ui = engine->CreateObject("UI Root");
     engine::SceneObject& saveMe = engine->CreateObject("LifeRestoredPanel", &ui.GetTransform());
@@ -132,7 +133,8 @@ TEST_F(PlayerHits, DizzyThenAHelmetThenDeath) {
   EXPECT_TRUE(p.m_HeadStars->ActiveSelf());
   EXPECT_TRUE(Looped(AudioCueName::seeing_stars));
   EXPECT_EQ(spawns, std::vector<int>{0});
-  EXPECT_EQ(crack->m_Triggered, 1);
+  EXPECT_TRUE(crack->Owner().ActiveSelf());
+  crack->Hide();
   EXPECT_EQ(camera->_shakeTime, 0) << "no shake on a first hit";
 
   bool blinked = false;
@@ -140,7 +142,7 @@ TEST_F(PlayerHits, DizzyThenAHelmetThenDeath) {
   EXPECT_TRUE(blinked);
   p.TakeHit(DeathType::obstacle);  // protected
   EXPECT_EQ(p.CurrentHealth(), 1);
-  EXPECT_EQ(crack->m_Triggered, 1);
+  EXPECT_FALSE(crack->Owner().ActiveSelf()) << "a protected hit shows no crack";
 
   Pass(1.8f);  // 3 s after the first
   p.TakeHit(DeathType::obstacle);

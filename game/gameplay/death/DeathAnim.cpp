@@ -43,6 +43,7 @@ void DisplayPanel(std::string_view name, bool show) {
 
 void DeathAnim::Fields(engine::FieldVisitor& v) {
   v.Field("_Material", _Material);
+  v.Field("_male", _male);
 }
 
 void DeathAnim::OnEnable() {

@@ -47,11 +47,17 @@ void DeathSceneController::ConnectHud() {
 }
 
 void DeathSceneController::Fields(engine::FieldVisitor& v) {
+  v.Field("p_time", p_time);
   v.Field("p_knockDelay", p_knockDelay);
+  v.Field("p_talkLength", p_talkLength);
   v.Field("p_deathAnimation", p_deathAnimation);
   v.Field("p_mouthAnimation", p_mouthAnimation);
   v.Field("p_mouthStill", p_mouthStill);
+  v.Field("sceneType", sceneType);
+  v.Field("deathType", deathType);
+  v.Field("character", character);
   v.Field("m_wallHitSounds", m_wallHitSounds);
+  v.Field("m_EndBegun", m_EndBegun);
 }
 
 void DeathSceneController::Awake() {

@@ -72,6 +72,11 @@ void KnockCallbacks::Fields(engine::FieldVisitor& v) {
   v.Field("m_ExitTween", m_ExitTween);
   v.Field("_mouthAnimation", _mouthAnimation);
   v.Field("_deathKnocker", _deathKnocker);
+  v.Field("_animation", _animation);
+  v.Field("_male", _male);
+  v.Field("_speakLength", _speakLength);
+  v.Field("_waitLength", _waitLength);
+  v.Field("m_AnimActive", m_AnimActive);
 }
 
 void KnockCallbacks::Awake() {

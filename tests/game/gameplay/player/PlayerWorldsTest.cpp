@@ -333,14 +333,4 @@ TEST_F(PlayerWorlds, ASummerCurtainThatOutlivesTheTrackOnlyClears) {
   }
 }
 
-TEST_F(PlayerWorlds, AFatalHitThenASummerMarkerInTheSamePassLeavesTheDeathFade) {
-  player->usedSaveMe(true);  // straight to the death step
-  player->Die(DeathType::obstacle, true);
-  player->TutorialMessage("EnterSummer");
-  EXPECT_FALSE(player->_inSummer) << "a death in this frame owns the curtain";
-  ASSERT_TRUE(StepUntil([&] { return UIController::Instance()->PanelIsOpen("DeathAnimPanel"); }))
-      << "the death step's fade completes";
-  EXPECT_NE(Family(), TrolleyState::Family::Surfing);
-}
-
 }  // namespace

@@ -15,6 +15,8 @@
 #include "engine/ui/Label.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/level/Worlds.h"
+#include "game/gameplay/map/MapPiece.h"
+#include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
 #include "game/ui/UIController.h"
@@ -110,6 +112,34 @@ TEST_F(ShippedWorlds, TheSummerSceneEntersTheSurfWorldAtItsMarkerAndLeavesIt) {
   EXPECT_TRUE(dynamic_cast<SteadyState*>(player->currentState().get()))
       << "the state from before the surf world comes back";
   EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// A fatal hit and then, in the same pass, the Summer scene's own marker: the death's fade
+// keeps its callback, so the death step still runs.
+TEST_F(ShippedWorlds, AFatalHitThenTheSummerMarkerInTheSamePassLeavesTheDeathFade) {
+  Load(false);
+  generator->m_SkywispAllowSceneForce = true;
+  generator->m_SkywispForceScene = WorldsEnum::summer;
+  Start();
+  PelkObjectRuntime* marker = nullptr;
+  auto nearMarker = [&] {
+    MapPiece* piece = player->m_playerTraveler.current();
+    for (MapPiece* m : {piece, piece ? piece->GetNext(0) : nullptr}) {
+      if (!m) continue;
+      for (const auto& obj : m->trackObjects())
+        if (obj && obj->m_text == "EnterSummer") marker = obj.Get();
+    }
+    return marker != nullptr;
+  };
+  ASSERT_TRUE(RunUntil(nearMarker, 240));
+  ASSERT_FALSE(player->_inSummer);
+  player->usedSaveMe(true);  // straight to the death step
+  player->Die(DeathType::obstacle, true);
+  marker->HitByPlayer();
+  EXPECT_FALSE(player->_inSummer) << "the death owns the curtain";
+  ASSERT_TRUE(RunUntil([&] { return UIController::Instance()->PanelIsOpen("DeathAnimPanel"); }, 3))
+      << "the death step's fade completes";
+  EXPECT_FALSE(dynamic_cast<SurfingIdle*>(player->currentState().get()));
 }
 
 TEST_F(ShippedWorlds, ThePitstopSceneStopsTheTrolleyAtItsMarker) {

@@ -1,5 +1,7 @@
 #include "tests/support/RunFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <system_error>
 
@@ -8,13 +10,17 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputService.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/io/Prefs.h"
 #include "game/flow/GameController.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/localisation/LocalisationManager.h"
+#include "game/gameplay/death/KnockCallbacks.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/profile/User.h"
 #include "game/ui/UIController.h"
+#include "game/ui/hud/GameHUD.h"
 
 // After the player, so that its lines see the frame as the player left it.
 ENGINE_REGISTER_ORDER(RunFixture, 100);
@@ -64,19 +70,47 @@ engine::Routine RunFixture::p_Run() {
     engine::Log::Error("RunFixture: the scene has no player, generator or run controller", this);
     co_return;
   }
-  // As the play button does: the profile's character, its power-ups, the run.
+  // As the play button does: the profile's character, its knock picture, its power-ups.
   player->SetPlayerCharacter({});
+  engine::Ref<User> user = User::Instance();
+  KnockCallbacks::LoadCharacterTexture(user ? user->GetCharacterEnum("") : CharacterEnum::pelk, {});
   player->ResetPowerupStack();
-  // As the play button does: the HUD shows, then the run starts.
+  // As the play button does: the HUD shows, then the run starts, then the knock intro.
   if (engine::Ref<UIController> ui = UIController::Instance()) ui->DisplayPanel("GameHUD", true);
   controller->StartRun();
   engine::Log::Info("Run started on " + std::string(generator->CurrentScene()
                                                         ? generator->CurrentScene()->m_name
                                                         : "no scene"));
-  co_await engine::Seconds(m_IntroSeconds);
+  engine::Ref<GameHUD> hud = GameHUD::Instance();
+  engine::Ref<engine::SceneObject> knocker = hud ? hud->m_Knocker : nullptr;
+  KnockCallbacks* knock = knocker ? knocker->GetComponent<KnockCallbacks>() : nullptr;
+  if (!knock) {
+    engine::Log::Error("RunFixture: the HUD has no knock intro to start the run", this);
+    co_return;
+  }
+  if (m_IntroSeconds >= 0) p_TapAfter(m_IntroSeconds);
+  if (knocker->ActiveSelf())
+    knock->PlayAnim();
+  else
+    knocker->SetActive(true);
+  co_await engine::Until([player] {
+    return !player || !player->currentState() ||
+           player->currentState()->family() != TrolleyState::Family::Nothing;
+  });
   if (!player) co_return;
-  player->StartPlayer();
   engine::Log::Info("Trolley moving at frame " + std::to_string(engine::Time::FrameCount()));
+}
+
+void RunFixture::p_TapAfter(float seconds) {
+  engine::InputService& input = GetEngine().Service<engine::InputService>();
+  auto* script = dynamic_cast<engine::ScriptedInput*>(input.Source());
+  if (!script && !input.Source()) script = &input.Use(engine::ScriptedInput());
+  if (!script) return;  // real devices: the intro plays to its end
+  const float dt = engine::Time::DeltaTime();
+  const int64_t frames = dt > 0 ? std::lround(seconds / dt) : 0;
+  // Down the frame before, up in the frame the wait is over.
+  const int64_t up = engine::Time::FrameCount() + std::max<int64_t>(frames, 1);
+  script->Tap(engine::ScriptedInput::AtFrame(up - 1), engine::Vector2(kTapX, kTapY));
 }
 
 void RunFixture::LateUpdate() {

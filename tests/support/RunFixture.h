@@ -4,8 +4,9 @@
 // cues, the run controller), sets the profile's character and power-up stack, starts the run
 // through GameController::StartRun and writes the run's manoeuvres and progress to the log.
 //
-// The knock intro is not in the game yet: until it is, the trolley waits m_IntroSeconds at
-// the start, and that wait's end calls StartPlayer.
+// The run starts as the game starts one: the knock intro plays, and its end starts the
+// trolley. A scripted tap ends the intro m_IntroSeconds after the run's start (a tap gives
+// no swipe command); with a negative m_IntroSeconds the intro plays to its own end.
 //
 //   RunFixture::AddRunScene(engine);
 //   engine.LoadScene(RunFixture::kSceneName);   // "scene" with the fixture added
@@ -34,13 +35,16 @@ class RunFixture : public engine::Behaviour {
   void Start() override;
   void LateUpdate() override;
 
-  // Stands in for the knock intro: the trolley waits this long at the start.
+  // The tap that ends the knock intro comes this long after the start; none when negative.
   float m_IntroSeconds = 1;
+  // Where that tap lands: a corner that no button of the HUD covers.
+  static constexpr float kTapX = 2, kTapY = 2;
   // A progress line every this many frames; 0 writes none.
   int m_ReportEvery = 60;
 
  private:
   engine::Routine p_Run();
+  void p_TapAfter(float seconds);
 
   PlayerController::JumpState p_LastJumpState = PlayerController::JumpState::None;
   int p_LastRail = -1;

@@ -141,6 +141,12 @@ void PlayerController::p_ConnectGenerator() {
   hooks.Die = [self](DeathType deathType, bool noSaveMe) {
     if (self) self->Die(deathType, noSaveMe);
   };
+  hooks.SetIceScene = [self](bool ice) {
+    if (self) self->SetIceScene(ice);
+  };
+  hooks.EndTutorial = [self] {
+    if (self) self->EndTutorial();
+  };
   AudioHooks::TryVictoryPose = VictoryPoseHook{self, this};
 }
 
@@ -157,6 +163,8 @@ void PlayerController::p_DisconnectGenerator() {
   hooks.SuperRocketActive = nullptr;
   hooks.CurrentEnergy = nullptr;
   hooks.Die = nullptr;
+  hooks.SetIceScene = nullptr;
+  hooks.EndTutorial = nullptr;
   const VictoryPoseHook* pose = AudioHooks::TryVictoryPose.target<VictoryPoseHook>();
   if (pose && pose->owner == this) AudioHooks::TryVictoryPose = nullptr;
 }

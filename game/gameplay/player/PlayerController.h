@@ -19,8 +19,9 @@
 // the scan, the placement), PlayerManoeuvres.cpp (switches, jumps, slams,
 // rams, the lean), PlayerLifecycle.cpp (wake, reset, start, the character,
 // the power-up stack, presentation), PlayerPickups.cpp (pickups, power-ups,
-// gold), PlayerEnergy.cpp (energy, stops, timers) and PlayerHits.cpp (hits
-// and death).
+// gold), PlayerEnergy.cpp (energy, stops, timers), PlayerHits.cpp (hits
+// and death) and PlayerWorlds.cpp (the summer and ice worlds, the tutorial's
+// hooks).
 
 #include <functional>
 #include <memory>
@@ -232,11 +233,21 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   void TakeHitWall();
   void Die(DeathType deathType, bool noSaveMe);
 
-  // ---- Tutorial hooks ----
-  // Called by the tutorial's track objects; the tutorial's own work fills them.
-  void TutorialCollide(const std::string&) {}
-  void TutorialMessage(const std::string&) {}
-  void TutorialRamResponse() {}
+  // ---- World switches and tutorial hooks (PlayerWorlds.cpp) ----
+  // Into or out of the surf world behind the black curtain.
+  void SetSummerScene(bool summer);
+  // Snow behind the trolley in the ice world, dust elsewhere.
+  void SetIceScene(bool ice);
+  // A new state of cloneFrom's class with all its fields; none for none.
+  static void CloneState(const std::shared_ptr<TrolleyState>& cloneFrom,
+                         std::shared_ptr<TrolleyState>& cloneTo);
+  // A track object's tutorial animation text and message id; letter case is ignored.
+  void TutorialCollide(const std::string& animation);
+  void TutorialMessage(const std::string& locID);
+  // Each ram of an enemy trolley in the tutorial.
+  void TutorialRamResponse();
+  void EndTutorial();
+  void ResetTutorial() { _tutorialRamState = 0; }
 
   // ---- Fields ----
   std::shared_ptr<TrolleyState> _currentState;
@@ -342,6 +353,11 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   void p_EnterState(std::shared_ptr<TrolleyState> state);
   // True once Die has run in this frame: the rest of the frame leaves the run alone.
   bool p_DiedThisFrame() const;
+
+  // The summer curtain's work once black (PlayerWorlds.cpp).
+  void p_EnterSummer();
+  void p_LeaveSummer();
+  engine::Ref<GameHUD> p_HUD() const;
 
   // Steps shared by the hits (PlayerHits.cpp).
   void p_OfferNoDamageDistance();

@@ -13,6 +13,7 @@
 #include "game/gameplay/camera/GameCam.h"
 #include "game/gameplay/death/CrackEffect.h"
 #include "game/gameplay/death/DeathSceneController.h"
+#include "game/gameplay/death/DeathSequenceGuard.h"
 #include "game/gameplay/enemies/EnemyTrolleyHelper.h"
 #include "game/gameplay/environment/Billboard.h"
 #include "game/gameplay/generator/Generator.h"
@@ -211,8 +212,8 @@ void PlayerController::Die(DeathType deathType, bool noSaveMe) {
     scene->sceneType = generator ? generator->sceneType() : SceneType::sky;
     scene->deathType = deathType;
     scene->character = m_CurrentChar;
-    ++scene->m_Deaths;
   }
+  DeathSequenceGuard::Begin();
 
   m_ReasonForRunEnd = std::string(engine::EnumName(deathType));
   engine::Log::Info("PlayerController: the run ended by " + m_ReasonForRunEnd);

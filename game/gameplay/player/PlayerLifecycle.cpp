@@ -17,6 +17,7 @@
 #include "game/foundation/debug/Skywisp.h"
 #include "game/gameplay/Constants.h"
 #include "game/gameplay/camera/GameCam.h"
+#include "game/gameplay/death/CrackEffect.h"
 #include "game/gameplay/player/CatalogueValue.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
@@ -124,7 +125,8 @@ void PlayerController::ResetPlayer() {
     _currentHealth = WholeUpgradeValue<HelmetUpgrade>(*user, helmets) ? helmets : 1;
   }
 
-  // 4. The screen-crack overlay would be hidden here; the game has none yet.
+  // 4. The screen-crack overlay.
+  if (engine::Ref<CrackEffect> crack = CrackEffect::Find()) crack->Hide();
 
   // 5. Track position.
   m_playerTraveler = SceneTraveler();

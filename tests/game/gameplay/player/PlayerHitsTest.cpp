@@ -80,6 +80,7 @@ class PlayerHits : public PlayerScene {
     player->m_HelmAnim = &engine->CreateObject("Helm", nullptr, false);
     player->m_GOPanel = &engine->CreateObject("GameOver").AddComponent<GameOverPanel>();
     crack = &engine->CreateObject("Crack").AddComponent<CrackEffect>();
+    crack->Hide();
     deathScene = &engine->CreateObject("Death").AddComponent<DeathSceneController>();
     engine::SceneObject& ui = engine->CreateObject("UI Root");
     engine::SceneObject& saveMe = engine->CreateObject("LifeRestoredPanel", &ui.GetTransform());
@@ -145,7 +146,8 @@ TEST_F(PlayerHits, DizzyThenAHelmetThenDeath) {
   EXPECT_TRUE(p.m_HeadStars->ActiveSelf());
   EXPECT_TRUE(Looped(AudioCueName::seeing_stars));
   EXPECT_EQ(Spawns(), std::vector<int>{0});
-  EXPECT_EQ(crack->m_Triggered, 1);
+  EXPECT_TRUE(crack->Owner().ActiveSelf());
+  crack->Hide();
   EXPECT_EQ(camera->_shakeTime, 0) << "no shake on a first hit";
 
   bool blinked = false;
@@ -153,7 +155,7 @@ TEST_F(PlayerHits, DizzyThenAHelmetThenDeath) {
   EXPECT_TRUE(blinked);
   p.TakeHit(DeathType::obstacle);  // protected
   EXPECT_EQ(p.CurrentHealth(), 1);
-  EXPECT_EQ(crack->m_Triggered, 1);
+  EXPECT_FALSE(crack->Owner().ActiveSelf()) << "a protected hit shows no crack";
 
   Pass(1.8f);  // 3 s after the first
   p.TakeHit(DeathType::obstacle);

@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "game/gameplay/generator/Generator.h"
+#include "game/gameplay/level/Worlds.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "gtest/gtest.h"
 #include "tests/support/RunFixture.h"
@@ -42,6 +43,8 @@ class TrainyardRun {
     RunFixture::AddRunScene(engine);
     EXPECT_TRUE(engine.LoadScene(RunFixture::kSceneName));
     Player().SetCheatInvincibility(true);
+    // A full battery: a low one sends the track into the pit stop, whose marker stops the trolley.
+    Player().SetCheatNoEnergyDrain(true);
   }
   ~TrainyardRun() { fs::remove_all(dir); }
 
@@ -66,7 +69,10 @@ bool Is(PlayerController& player) {
 TEST(TrainyardRun, TheSpeedFollowsTheModelUpToTheHandOver) {
   const double dt = 1.0 / 60;
   TrainyardRun run(5, dt);
-  // The stand-in intro: the trolley waits at the start.
+  // The running trolley's model: the yard's scenes only, since the surf world has its own.
+  Generator::Instance()->m_SkywispAllowSceneForce = true;
+  Generator::Instance()->m_SkywispForceScene = WorldsEnum::trainyard;
+  // The knock intro: the trolley waits at the start.
   for (int i = 0; i < 30; ++i) run.Step();
   PlayerController& player = run.Player();
   ASSERT_TRUE(Is<DoNothingState>(player));
@@ -97,7 +103,9 @@ TEST(TrainyardRun, TheSpeedFollowsTheModelUpToTheHandOver) {
     // which differs a little on the steeper slopes.
     const float expected = TrolleyState::CalculateModifiedTrolleySpeed(target, before, float(dt));
     ASSERT_NEAR(TrolleyState::Speed(), expected, 1e-3f * expected)
-        << "frame " << frame << " at " << distance;
+        << "frame " << frame << " at " << distance << " in "
+        << Generator::Instance()->CurrentScene()->m_name << ", state "
+        << typeid(*player.currentState()).name();
     // On its rail: no manoeuvre runs, so the root stands at the rail's place.
     const SceneTraveler& at = player.m_playerTraveler;
     const engine::Vector3 rail =

@@ -23,7 +23,10 @@ namespace {
 using namespace DuskNetClient::PelkCartRally::StoreItems;
 
 void PlayCue(AudioCueName lCue) {
-  if (engine::Ref<AudioManager> lAudio = AudioManager::Instance()) lAudio->PlayCue(lCue, false);
+  if (engine::Ref<AudioManager> lAudio = AudioManager::Instance())
+    lAudio->PlayCue(lCue, false);
+  else
+    engine::Log::Error("Wheel: no AudioManager to play " + std::string(engine::EnumName(lCue)));
 }
 
 template <class U>

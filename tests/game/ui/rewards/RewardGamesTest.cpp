@@ -399,7 +399,10 @@ TEST_F(DailyPanelTest, AFirstFrameThatMovesTheDayCountsDownToTheComingMidnight) 
   controller->DisplayPanel("DailyChallenge", true);
   Steps(2);
   EXPECT_EQ(panel->m_TimeLabel->Text().substr(0, 5), "13:59");
-  EXPECT_TRUE(panel->m_KabToken->m_KabCar->ActiveSelf() || panel->m_KabToken->m_Kab->ActiveSelf());
+  // The game shows its tokens as cars.
+  EXPECT_TRUE(panel->m_KabToken->m_KabCar->ActiveSelf());
+  EXPECT_FALSE(panel->m_KibToken->m_KibCar->ActiveSelf());
+  EXPECT_FALSE(panel->m_DailyChallengeTiles[0]->m_CollectedSprite->ActiveSelf());
   EXPECT_EQ(panel->m_DailyChallengeTiles[0]->m_DayLabel->Text(),
             shop::Text("daily_challenge_day1"));
   engine.GetClock().Advance(3600'000);
@@ -420,7 +423,10 @@ TEST_F(DailyPanelTest, AResumeRefreshesThePanelOnlyWhileItIsOpen) {
   panel->m_DailyChallengeTiles[2]->m_DayLabel->SetText("stale");
   user->OnApplicationPause(true);
   user->OnApplicationPause(false);
-  EXPECT_NE(panel->m_DailyChallengeTiles[2]->m_DayLabel->Text(), "stale");
+  EXPECT_EQ(panel->m_DailyChallengeTiles[2]->m_DayLabel->Text(),
+            shop::Text("daily_challenge_day3"));
+  EXPECT_EQ(panel->m_DailyChallengeTiles[2]->m_RewardLabel->Text(),
+            shop::Text("daily_challenge_prize3"));
 }
 
 }  // namespace

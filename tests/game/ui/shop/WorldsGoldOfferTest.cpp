@@ -78,14 +78,16 @@ class WorldsGoldOfferTest : public ShopTest {
     return o;
   }
 
-  void InstallGold(std::optional<std::string> discountTag) {
+  void InstallGold(std::optional<std::string> discountTag, bool withOtherDiscount = false) {
     auto plain = Item("Gold 130k", std::vector{RealMoney(false)}, GoldPack(130000));
     plain->ItemId = 7;
     auto discount = Item("Gold 130k Discount", std::vector{RealMoney(false)}, GoldPack(130000));
     discount->ItemId = 8;
     discount->MetaTag = discountTag;
     auto small = Item("Gold 10k", std::vector{RealMoney(false)}, GoldPack(10000));
-    Install({Front("Gold", {small, plain, discount})});
+    auto other = Item("Winter Discount", std::vector{RealMoney(false)}, GoldPack(500));
+    other->ItemEnabled = withOtherDiscount;
+    Install({Front("Gold", {small, plain, discount, other})});
   }
   static std::string Tag(int64_t startMs, int64_t endMs) {
     return "ReplacesItemID,7|Start," + std::to_string(startMs) + "|End," + std::to_string(endMs) +
@@ -145,12 +147,17 @@ TEST_F(WorldsGoldOfferTest, TheGoldTabMarksTheDiscountAndRebuildsWhenItEnds) {
 
 TEST_F(WorldsGoldOfferTest, BuyingAGoldPackRaisesAndLowersTheBlockerAroundTheGrant) {
   At(kStartMs - kDayMs);
-  InstallGold(Tag(kStartMs, kStartMs + kHourMs));
+  InstallGold(Tag(kStartMs, kStartMs + kHourMs), true);
   GoldShop& tab = MakeTab<GoldShop, GoldListItem>("Gold");
   Wake();
   StepPastFade();
   Open(tab);
-  ASSERT_EQ(GoldRowNames(tab), (std::vector<std::string>{"Gold 10k", "Gold 130k"}));
+  ASSERT_EQ(GoldRowNames(tab),
+            (std::vector<std::string>{"Gold 10k", "Gold 130k", "Winter Discount"}));
+  // A discount pack while the offer is off: its row, on sale, and no watch.
+  EXPECT_TRUE(Rows<GoldListItem>(*tab.m_ListDisplay).back()->m_SaleHighlight->ActiveSelf());
+  Steps(90);
+  EXPECT_EQ(CountLines(LogType::Info, "Offer expired"), 0);
   Rows<GoldListItem>(*tab.m_ListDisplay).front()->BuyPressed();
   EXPECT_EQ(user->CurrentGold(), 10000);
   EXPECT_EQ(tab.m_UserGoldLabel->Text(), "10000");

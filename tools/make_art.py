@@ -596,6 +596,22 @@ def store_sprite_ids(out):
     return sorted(ids)
 
 
+# The ladder's prize kinds by the back end's item-type id; a step of another id asks for its
+# decimal ("Icon_32771").
+LADDER_PRIZES = {32768: "Coin", 32769: "McTrollT1", 32770: "Trollcopter", 327710: "Rocket",
+                 32772: "SuperRocket", 32773: "Helmet", 32774: "Battery"}
+
+
+def ladder_sprite_names(out):
+    """The prize sprite of every step of the shipped video ladder."""
+    path = os.path.join(out, "PreCached_Waterfall.json")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        ids = json.load(f).get("ItemTypeId") or []
+    return sorted({"Icon_" + LADDER_PRIZES.get(i, str(i)) for i in ids})
+
+
 def scene_sprite_names():
     """Every sprite name the shipped scenes give their widgets."""
     names = set()
@@ -686,6 +702,9 @@ def ui_atlas(out, write_json):
         sprites.append((name, px, py, w, h, border))
     # Whatever else the scenes name: a plain framed tile in a colour of its own.
     named = {n for n, *_ in fixed}
+    store_names = {"Icon_" + i for i in store_sprite_ids(out)}
+    ladder = [n for n in ladder_sprite_names(out) if n not in store_names and n not in named]
+    named |= set(ladder)
     for name in scene_sprite_names():
         if name in named:
             continue
@@ -699,6 +718,16 @@ def ui_atlas(out, write_json):
         px, py = place(cell, cell)
         canvas.shape(px, py, cell, cell, rgba(icon_colour(sprite_id)), shape)
         canvas.shape(px + 16, py + 16, cell - 32, cell - 32, (255, 255, 255, 230), disc)
+        sprites.append((name, px, py, cell, cell, (0, 0, 0, 0)))
+    # The ladder's prizes that no store item paints, as coins and icons of their own.
+    for name in ladder:
+        px, py = place(cell, cell)
+        prize = name[len("Icon_"):]
+        if prize == "Coin":
+            coin_icon(px, py, cell, cell)
+        else:
+            canvas.shape(px, py, cell, cell, rgba(icon_colour(prize)), disc)
+            canvas.shape(px + 16, py + 16, cell - 32, cell - 32, (255, 255, 255, 230), disc)
         sprites.append((name, px, py, cell, cell, (0, 0, 0, 0)))
 
     os.makedirs(os.path.join(out, "Atlases"), exist_ok=True)

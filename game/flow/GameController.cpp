@@ -24,6 +24,7 @@
 #include "game/profile/StoreDataCacheManager.h"
 #include "game/profile/TutorialSetting.h"
 #include "game/profile/User.h"
+#include "game/ui/rewards/DailyChallenge.h"
 #include "game/profile/WaterfallManager.h"
 #include "game/profile/store/StoreFrontManager.h"
 #include "game/profile/trolley/TrolleyConfiguration.h"
@@ -221,6 +222,8 @@ void GameController::BindHooks() {
   Bind<void(const std::string&, bool)>(generator.SetProfileSetting, *this, &SetProfileSetting);
   Bind<bool()>(generator.TutorialHelmetCollected, *this, &TutorialHelmetCollected);
   Bind<float()>(User::InterfaceHooks().TwoWheelDistance, *this, &TwoWheelDistance);
+  // The daily panel's and the ladder's hooks, before the profile's first frame.
+  DailyChallenge::BindProfileHooks();
   // The language is class-wide: the audio gets the same answer with or without a controller.
   AudioHooks::CurrentLocale = [] { return GameController::CurrentLocale(); };
 }

@@ -1,6 +1,7 @@
 #include "game/ui/MenuHooks.h"
 
 #include "engine/core/Engine.h"
+#include "game/ui/shop/OfferPopup.h"
 
 void MenuHooks::MainMenuPostFade() {
   engine::SceneObject* lMenu = engine::Engine::Current().Find("MainMenu");
@@ -8,5 +9,5 @@ void MenuHooks::MainMenuPostFade() {
 }
 
 bool MenuHooks::OfferPopupOpen() {
-  return OfferPopupIsOpen && OfferPopupIsOpen();
+  return OfferPopupIsOpen ? OfferPopupIsOpen() : OfferPopup::IsOpen();
 }

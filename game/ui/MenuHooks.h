@@ -13,7 +13,7 @@ class MenuHooks {
   // Given the scene object "MainMenu": calls its MainMenu.PostFadeInterstitial
   // when the object carries the main menu, and does nothing otherwise.
   inline static std::function<void(engine::SceneObject&)> PostFadeInterstitial;
-  // The registered OfferPopup is active in the hierarchy (none registered: false).
+  // Whether the offer popup is open; unset, the registered OfferPopup answers.
   inline static std::function<bool()> OfferPopupIsOpen;
 
   // The shared step of every return to "MainMenu": the scene object of that

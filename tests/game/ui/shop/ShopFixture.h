@@ -134,8 +134,8 @@ class ShopTest : public ui_testing::UITreeTest {
     button.AddComponent<engine::BoxCollider>();
     row.m_SelectionButton = &button.AddComponent<engine::Button>();
     row.m_SelectionButton->ClickHandlers().Append(engine::UIHandler(&row, "Select"));
-    row.m_NameLabel = &MakeLabel("Name", o);
-    if constexpr (std::is_same_v<T, WideItemDisplay>) {
+    if constexpr (requires { row.m_NameLabel; }) row.m_NameLabel = &MakeLabel("Name", o);
+    if constexpr (std::is_base_of_v<WideItemDisplay, T>) {
       row.m_DescLabel = &MakeLabel("Desc", o);
       row.m_SoftPriceLabel = &MakeLabel("Price", o);
       row.m_IAPPriceLabel = &MakeLabel("IAPPrice", o);

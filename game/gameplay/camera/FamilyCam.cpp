@@ -1,0 +1,5 @@
+#include "game/gameplay/camera/FamilyCam.h"
+
+#include "engine/content/ClassRegistry.h"
+
+ENGINE_REGISTER(FamilyCam);

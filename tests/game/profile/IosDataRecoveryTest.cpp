@@ -24,7 +24,7 @@ using NamedCounts = IosDataRecovery::NamedCounts;
 constexpr std::string_view kSave =
     "1234\r\n500\r\n0\r\n"
     "body_golden;1;character_snoop;1;improved_magnet;3;helmet;2;rocket;4;mystery_box;1;"
-    "wheel_fast;1;enable_scene_desert;1;all_upgrades;1;;7;tail\r\n";
+    "wheel_fast;1;enable_scene_desert;1;all_upgrades;1;tail\r\n";
 
 constexpr std::string_view kProgress =
     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"

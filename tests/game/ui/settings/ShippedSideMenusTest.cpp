@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/UIService.h"
+#include "game/foundation/localisation/UIStyleManager.h"
 #include "game/online/wire/WireJson.h"
 #include "game/profile/User.h"
 #include "game/ui/UIController.h"
@@ -122,6 +123,21 @@ TEST_F(ShippedSideMenusTest, TheShippedCreditsBuildWithEveryPictureTheyName) {
         pictureObjects.push_back(table.Child(i).Child(c).Owner().Name());
   EXPECT_EQ(pictureObjects.size(), size_t(pictures));
   EXPECT_GT(credits->m_DeltaToMove, 720.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShippedSideMenusTest, ThePreloadSceneHoldsTheHeadingAndBodyLabelStyles) {
+  ASSERT_TRUE(engine.LoadScene("preload"));
+  engine::Ref<UIStyleManager> styles = UIStyleManager::Instance();
+  ASSERT_TRUE(styles);
+  ASSERT_GE(styles->m_LabelStyles.size(), 3u);
+  EXPECT_EQ(styles->m_LabelStyles[1].m_StyleName, "Heading");
+  EXPECT_TRUE(styles->m_LabelStyles[1].m_Gradient);
+  EXPECT_EQ(styles->m_LabelStyles[2].m_StyleName, "Body");
+  EXPECT_EQ(styles->m_LabelStyles[2].m_Effect, engine::LabelEffect::Shadow);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Format.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Widget.h"
 #include "game/flow/GameController.h"
 #include "game/foundation/audio/AudioHooks.h"
+#include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/localisation/LocalisationManager.h"
 #include "game/foundation/localisation/UILocalisation.h"
 #include "game/gameplay/generator/Generator.h"
@@ -31,6 +33,7 @@
 #include "game/ui/settings/PlayerStats.h"
 #include "game/ui/settings/SettingsMenu.h"
 #include "game/ui/widgets/SmallDisplays.h"
+#include "tests/game/profile/StoreTestSupport.h"
 #include "tests/game/ui/UITree.h"
 
 namespace {
@@ -63,6 +66,28 @@ class SideMenusTest : public ui_testing::UITreeTest {
     PelkToggle& toggle = o.AddComponent<PelkToggle>();
     toggle.m_Slider = &track.AddComponent<engine::Slider>();
     return toggle;
+  }
+
+  // The settings panel with its sliders, switches and version label, bound as the scene binds
+  // them; the Facebook switch starts on.
+  SettingsMenu& MakeSettings() {
+    SettingsMenu& menu = MakeMenu<SettingsMenu>("Settings");
+    engine::SceneObject& panel = menu.Owner();
+    auto slider = [&](const char* name, const char* handler) {
+      engine::SceneObject& o = MakeObject(name, &panel);
+      o.AddComponent<engine::Widget>().SetSize(200, 20);
+      engine::Slider& s = o.AddComponent<engine::Slider>();
+      s.ChangeHandlers().Append(engine::UIHandler(&menu, handler));
+      return &s;
+    };
+    menu.m_MusicVolumeSlider = slider("Music", "OnMusicVolumeChanged");
+    menu.m_SFXVolumeSlider = slider("Effects", "OnSFXVolumeChanged");
+    menu.m_TutorialToggle = &MakeToggle("Tutorial", panel);
+    menu.m_TutorialToggle->m_OnChanged.Append(engine::UIHandler(&menu, "OnTutorialToggleChanged"));
+    menu.m_FacebookToggle = &MakeToggle("Facebook", panel);
+    menu.m_FacebookToggle->value(true);
+    menu.m_BambooLabel = &MakeLabel("Version", panel);
+    return menu;
   }
 
   User* user = nullptr;
@@ -117,22 +142,7 @@ TEST_F(SideMenusTest, TheRunControllerBindsTheAudioAndGeneratorHooksToTheStatics
 TEST_F(SideMenusTest, TheSettingsPanelShowsTheStoredValuesAndStoresTheSliders) {
   MakeProfile();
   SettingsMenu::MusicVolume(0.3f);
-  SettingsMenu& menu = MakeMenu<SettingsMenu>("Settings");
-  engine::SceneObject& panel = menu.Owner();
-  auto slider = [&](const char* name, const char* handler) {
-    engine::SceneObject& o = MakeObject(name, &panel);
-    o.AddComponent<engine::Widget>().SetSize(200, 20);
-    engine::Slider& s = o.AddComponent<engine::Slider>();
-    s.ChangeHandlers().Append(engine::UIHandler(&menu, handler));
-    return &s;
-  };
-  menu.m_MusicVolumeSlider = slider("Music", "OnMusicVolumeChanged");
-  menu.m_SFXVolumeSlider = slider("Effects", "OnSFXVolumeChanged");
-  menu.m_TutorialToggle = &MakeToggle("Tutorial", panel);
-  menu.m_TutorialToggle->m_OnChanged.Append(engine::UIHandler(&menu, "OnTutorialToggleChanged"));
-  menu.m_FacebookToggle = &MakeToggle("Facebook", panel);
-  menu.m_FacebookToggle->value(true);
-  menu.m_BambooLabel = &MakeLabel("Version", panel);
+  SettingsMenu& menu = MakeSettings();
   Wake();
   engine.Step();
 
@@ -149,6 +159,42 @@ TEST_F(SideMenusTest, TheSettingsPanelShowsTheStoredValuesAndStoresTheSliders) {
   EXPECT_FLOAT_EQ(SettingsMenu::MusicVolume(), 0.6f);
   EXPECT_FLOAT_EQ(SettingsMenu::SFXVolume(), 0.2f);
   EXPECT_FALSE(SettingsMenu::ShowTutorial());
+}
+
+TEST_F(SideMenusTest, TheMusicSliderChangesThePlayingMusicAndTheEffectsSliderLaterCues) {
+  MakeProfile();
+  engine.CreateObject("Controller").AddComponent<GameController>();
+  engine::SceneObject& audioObject = engine.CreateObject("Audio", nullptr, false);
+  AudioManager& audio = audioObject.AddComponent<AudioManager>();
+  audioObject.SetActive(true);
+  SettingsMenu& menu = MakeSettings();
+  Wake();
+  engine.Step();
+  audio.AndroidLoadFromResources();
+  audio.PlaySceneMusic("Menu");
+  Steps(100);  // past the cross-fade
+  ASSERT_TRUE(audio.m_MusicSourceOne && audio.m_MusicSourceOne->IsPlaying());
+  EXPECT_FLOAT_EQ(audio.m_MusicSourceOne->Volume(), 0.5f);
+
+  controller->DisplayPanel("Settings", true);
+  menu.m_MusicVolumeSlider->SetValue(0.2f);
+  EXPECT_FLOAT_EQ(audio.m_MusicSourceOne->Volume(), 0.2f);
+
+  // The effects volume of what plays stays; the next cue plays at the new volume.
+  auto cueVolume = [&] {
+    const engine::Ref<AudioCue>& cue = audio.allCues[size_t(AudioCueName::menu_select)];
+    float volume = -1;
+    for (const engine::Ref<engine::AudioSource>& s : cue->m_AudioSourceGroup->m_Sources)
+      if (s && s->IsPlaying()) volume = s->Volume();
+    return volume;
+  };
+  audio.PlayCue(AudioCueName::menu_select, false);
+  const float before = cueVolume();
+  ASSERT_GT(before, 0);
+  menu.m_SFXVolumeSlider->SetValue(0.4f);
+  EXPECT_FLOAT_EQ(cueVolume(), before);
+  audio.PlayCue(AudioCueName::menu_select, false);
+  EXPECT_FLOAT_EQ(cueVolume(), before * 0.4f / 0.8f);
 }
 
 // ---- Language ------------------------------------------------------------------------------
@@ -175,6 +221,19 @@ TEST_F(SideMenusTest, ChoosingBrazilianRefreshesHiddenLabelsAndKeepsTheCode) {
   EXPECT_EQ(label.Text(), brazilian);
   EXPECT_EQ(engine.Service<engine::PrefsService>().Device().GetString("GameLanguage"), "pt_br");
   EXPECT_TRUE(controller->PanelIsOpen("Language"));
+}
+
+class LanguageRestartTest : public store_test::BootedTest {};
+
+TEST_F(LanguageRestartTest, TheChosenLanguageIsThereAfterARestart) {
+  Boot();
+  engine->CreateObject("Texts").AddComponent<LocalisationManager>();
+  engine->CreateObject("Language").AddComponent<LanguageMenu>().ChangeLanguage_br();
+  Boot();
+  EXPECT_EQ(Device().GetString("GameLanguage"), "pt_br");
+  LocalisationManager& texts = engine->CreateObject("Texts").AddComponent<LocalisationManager>();
+  EXPECT_EQ(texts.CurrentLanguage(), "pt_br");
+  EXPECT_EQ(texts.GetLocalisation("deaths"), "Mortes");
 }
 
 // ---- Statistics --------------------------------------------------------------------------

@@ -23,7 +23,8 @@ Writes, under Art/ and Atlases/ of the resource folder:
   the HUD's battery, coin and metre widgets, and an icon for every sprite id
   of the shipped store data);
 - Art/Materials/Vertex.json: the material the models draw with (white,
-  coloured by their vertices).
+  coloured by their vertices);
+- Art/Credits/pelk_logo.png: the picture the credits show, a coin on a rail.
 
 Models are written in the engine's space (left-handed, y up, the track running
 along -z) with faces wound clockwise seen from outside, and their colours in
@@ -748,6 +749,19 @@ def square_full(u, v):
 
 # ---- writing --------------------------------------------------------------
 
+def credits_logo(out):
+    """The credits' picture: a gold coin above a rail on a dark ground, 128 by 64."""
+    canvas = Canvas(128, 64)
+    canvas.shape(0, 0, 128, 64, rgba((0.12, 0.1, 0.16)), rounded(0.2))
+    canvas.shape(44, 4, 40, 40, rgba((0.95, 0.78, 0.15)), disc)
+    canvas.shape(54, 14, 20, 20, rgba((0.8, 0.6, 0.1)), disc)
+    canvas.shape(8, 50, 112, 4, rgba((0.6, 0.6, 0.65)), square_full)
+    canvas.shape(8, 58, 112, 4, rgba((0.6, 0.6, 0.65)), square_full)
+    os.makedirs(os.path.join(out, "Art", "Credits"), exist_ok=True)
+    with open(os.path.join(out, "Art", "Credits", "pelk_logo.png"), "wb") as f:
+        f.write(png_bytes(canvas.w, canvas.h, canvas.px))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--out", default=DEFAULT_OUT)
@@ -813,6 +827,8 @@ def main():
         write_obj(mesh, figure_part(key, part))
 
     sprites = ui_atlas(out, write_json)
+    credits_logo(out)
+    count += 1
     print(f"make_art: wrote {count} files, {len(rails_of)} rail models, {sprites} UI sprites")
 
 

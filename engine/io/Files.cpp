@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -114,6 +115,37 @@ bool ReadAll(std::string_view operation, const fs::path& path, Buffer& out) {
     length += static_cast<std::size_t>(got);
   }
   out.resize(length);
+  return true;
+}
+
+// Reads at most maxBytes + 1 bytes, so that a longer file is told apart without reading it all.
+bool ReadCapped(std::string_view operation, const fs::path& path, std::size_t maxBytes,
+                std::string& out) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.IsOpen()) {
+    LogFailure(operation, "cannot open", path, ErrnoReason(errno));
+    return false;
+  }
+  const std::size_t limit = maxBytes + 1;
+  std::size_t length = 0;
+  while (length < limit) {
+    const std::size_t want = std::min(kReadChunk, limit - length);
+    out.resize(length + want);
+    const ssize_t got = ::read(file.Get(), out.data() + length, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      LogFailure(operation, "cannot read", path, ErrnoReason(errno));
+      return false;
+    }
+    if (got == 0) break;
+    length += static_cast<std::size_t>(got);
+  }
+  out.resize(length);
+  if (length > maxBytes) {
+    out.clear();
+    LogFailure(operation, "refused", path, "larger than " + std::to_string(maxBytes) + " bytes");
+    return false;
+  }
   return true;
 }
 
@@ -310,6 +342,17 @@ std::optional<std::string> ReadText(const fs::path& path, std::string& failure) 
   t_failure = &failure;
   std::optional<std::string> text = ReadText(path);
   t_failure = nullptr;
+  return text;
+}
+
+std::optional<std::string> ReadTextCapped(const fs::path& path, std::size_t maxBytes,
+                                          std::string& failure) {
+  failure.clear();
+  t_failure = &failure;
+  std::string text;
+  const bool read = ReadCapped("ReadTextCapped", path, maxBytes, text);
+  t_failure = nullptr;
+  if (!read) return std::nullopt;
   return text;
 }
 

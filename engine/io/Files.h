@@ -20,6 +20,10 @@ bool DirectoryExists(const std::filesystem::path& path);
 std::optional<std::string> ReadText(const std::filesystem::path& path);
 // The same, but a failure is answered in `failure` instead of logged.
 std::optional<std::string> ReadText(const std::filesystem::path& path, std::string& failure);
+// The whole text of a file of at most maxBytes; a longer file is refused after reading
+// maxBytes + 1 bytes, never further. A failure is answered in `failure`.
+std::optional<std::string> ReadTextCapped(const std::filesystem::path& path, std::size_t maxBytes,
+                                          std::string& failure);
 std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path);
 
 // Splits on '\n' and drops a '\r' ending a line; a final newline does not add an empty line.

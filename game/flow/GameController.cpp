@@ -22,13 +22,13 @@
 #include "game/online/platform/DAchievementManager.h"
 #include "game/online/platform/MetricsManager.h"
 #include "game/profile/StoreDataCacheManager.h"
-#include "game/profile/TutorialSetting.h"
 #include "game/profile/User.h"
 #include "game/ui/rewards/DailyChallenge.h"
 #include "game/profile/WaterfallManager.h"
 #include "game/profile/store/StoreFrontManager.h"
 #include "game/profile/trolley/TrolleyConfiguration.h"
 #include "game/ui/UIController.h"
+#include "game/ui/settings/SettingsMenu.h"
 #include "game/ui/shop/CombinedShop.h"
 
 ENGINE_REGISTER(GameController);
@@ -78,12 +78,13 @@ void Unbind(std::function<Sig>& hook, const GameController& owner) {
   if (mine && mine->key == &owner) hook = nullptr;
 }
 
-// The profile as the generator sees it: with no profile, each hook acts as absent.
+// The profile as the generator sees it: the settings menu's statics, which work without the
+// menu; with no profile, each hook acts as absent.
 bool GetShowTutorial() {
-  return TutorialSetting::ShowTutorial();
+  return SettingsMenu::ShowTutorial();
 }
 void SetShowTutorial(bool lValue) {
-  TutorialSetting::ShowTutorial(lValue);
+  SettingsMenu::ShowTutorial(lValue);
 }
 void SetProfileSetting(const std::string& lKey, bool lValue) {
   if (engine::Ref<User> user = User::Instance()) user->SetSetting(lKey, lValue);
@@ -226,6 +227,9 @@ void GameController::BindHooks() {
   DailyChallenge::BindProfileHooks();
   // The language is class-wide: the audio gets the same answer with or without a controller.
   AudioHooks::CurrentLocale = [] { return GameController::CurrentLocale(); };
+  // So are the volumes: they answer full volume until the profile exists.
+  AudioHooks::MusicVolume = [] { return SettingsMenu::MusicVolume(); };
+  AudioHooks::SFXVolume = [] { return SettingsMenu::SFXVolume(); };
 }
 
 void GameController::UnbindHooks() {

@@ -374,21 +374,21 @@ CharacterEnum User::GetCharacterEnum(std::string_view lCharacter) {
     name = GetSafeCharString("");
     if (name.starts_with("char_")) name.erase(0, 5);
   }
+  if (std::optional<CharacterEnum> value = CharacterEnumOf(name)) return *value;
+  Error("'" + name + "' is no character; 'pelk' is used");
+  return CharacterEnum::pelk;
+}
+
+std::optional<CharacterEnum> User::CharacterEnumOf(std::string_view lCharacter) {
   static constexpr std::pair<std::string_view, std::string_view> kOlderNames[] = {
       {"pirate", "capitan"},
       {"indiana_troll", "indy_pelk"},
       {"snoop_troll", "snoop"},
       {"hoshi", "ninja"},
       {"new", "new_char"}};
-  for (const auto& [older, current] : kOlderNames) {
-    if (name == older) {
-      name = current;
-      break;
-    }
-  }
-  if (std::optional<CharacterEnum> value = engine::ParseEnum<CharacterEnum>(name)) return *value;
-  Error("'" + name + "' is no character; 'pelk' is used");
-  return CharacterEnum::pelk;
+  for (const auto& [older, current] : kOlderNames)
+    if (lCharacter == older) return engine::ParseEnum<CharacterEnum>(current);
+  return engine::ParseEnum<CharacterEnum>(lCharacter);
 }
 
 bool User::IsWorldUnlocked(WorldsEnum lWorld) {

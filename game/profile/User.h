@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -128,6 +129,9 @@ class User : public UserBase<User> {
   CharacterRewardPackage LoadCurrentCharacter();
   std::string GetSafeCharString(std::string_view lCharString);
   CharacterEnum GetCharacterEnum(std::string_view lCharacter);
+  // The value of a character name, older names mapped ("snoop_troll" is snoop); nothing for a
+  // name that is no character.
+  static std::optional<CharacterEnum> CharacterEnumOf(std::string_view lCharacter);
   bool IsWorldUnlocked(WorldsEnum lWorld);
   bool IsWorldUnlocked(std::string_view /*lWorld*/) const { return true; }
   void UnlockWorld(WorldsEnum lWorld);

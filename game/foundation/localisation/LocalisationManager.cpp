@@ -98,6 +98,8 @@ std::string LocalisationManager::GetLocalisationAs2CharCode() {
   Skywisp::ApplicationData(0, "Device Language = " + locale);
   const std::string code = (locale == "pt" || locale == "pt_BR") ? "pt_br" : SystemLanguageCode();
   device.SetString(kGameLanguageKey, code);
+  // Kept at once, as the language menu does.
+  device.Save();
   return code;
 }
 

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/GameEnums.h"
 #include "game/profile/store/StoreCore.h"
+#include "game/profile/store/StoreItems.h"
 
 // A reward that the table of kinds does not handle; nothing of it is granted.
 class UnhandledRewardException : public std::runtime_error {
@@ -75,6 +77,24 @@ class StoreFrontManager {
   // Raises UnhandledRewardException for a kind the table does not handle, and UnknownEnumName
   // for a world that is no WorldsEnum name.
   static void RewardPurchase(const StoreRewardPackage* lReward);
+
+  // Lookups for the old edition's save import. An item whose first reward is missing or of
+  // another kind is passed over; a price whose first cost is not gold is 0; a missing front
+  // answers 0 or nothing.
+  using CharacterRewardPackage = DuskNetClient::PelkCartRally::StoreItems::CharacterRewardPackage;
+  using LeveledUpgrade = DuskNetClient::PelkCartRally::StoreItems::LeveledUpgrade;
+  // The first reward of the first "Characters" item whose character is that value; a
+  // character that is no CharacterEnum value matches nothing.
+  static std::shared_ptr<CharacterRewardPackage> GetCharacter(CharacterEnum lCharacter);
+  // The "Powerups" upgrade of that name key (exact case) at that level, else the first match
+  // replaced by any later one below the level and above the kept one.
+  static std::shared_ptr<LeveledUpgrade> GetUpgradeItem(std::string_view lNameKey,
+                                                        int32_t lUpgradeValue);
+  // Names compared ignoring ASCII case.
+  static int32_t GetCostOfWorld(std::string_view lWorldName);
+  static int32_t GetCostOfCharacter(std::string_view lCharacter);
+  // The gold of every level of that name key (exact case) up to and including the level.
+  static int32_t GetCostOfUpgradesToLevel(std::string_view lNameKey, int32_t lUpgradeLevel);
 
  private:
   friend struct StoreFrontManagerReset;

@@ -383,8 +383,9 @@ TEST_F(GameControllerTest, TheFirstControllerAnswersTheOpenHooksWhileTheyAreItsO
   first.AddComponent<GameController>();
   ASSERT_TRUE(hooks.GetShowTutorial && hooks.SetShowTutorial && hooks.SetProfileSetting &&
               hooks.TutorialHelmetCollected && User::InterfaceHooks().TwoWheelDistance);
-  // Without a profile each acts as absent; without a player the distance is 0.
-  EXPECT_FALSE(hooks.GetShowTutorial());
+  // Without a profile each acts as absent (the tutorial reads on, as for a fresh profile);
+  // without a player the distance is 0.
+  EXPECT_TRUE(hooks.GetShowTutorial());
   EXPECT_FALSE(hooks.TutorialHelmetCollected());
   hooks.SetShowTutorial(true);
   hooks.SetProfileSetting("reached_eldorado", true);

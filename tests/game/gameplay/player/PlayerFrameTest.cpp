@@ -20,6 +20,7 @@
 #include "game/gameplay/camera/GameCam.h"
 #include "game/gameplay/character/CharacterController.h"
 #include "game/gameplay/generator/Generator.h"
+#include "game/gameplay/level/Worlds.h"
 #include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
@@ -127,10 +128,15 @@ TEST(PlayerFrame, TheTrolleyKeepsToItsRailThroughATrainyardRun) {
     GameScene scene(seed);
     ASSERT_TRUE(scene.player && scene.generator);
     ASSERT_TRUE(scene.player->m_Trolley && scene.player->m_HUD && scene.player->m_CameraController);
+    // The yard's scenes only: a marker into another world puts in that world's state.
+    scene.generator->m_SkywispAllowSceneForce = true;
+    scene.generator->m_SkywispForceScene = WorldsEnum::trainyard;
     scene.Start(std::make_shared<DriveState>(30));
     ASSERT_FALSE(scene.generator->onTutorial());
-    // About the rails: the track's obstacles must not end the run.
+    // About the rails: the track's obstacles must not end the run, nor a low
+    // battery send it into the pit stop.
     scene.player->SetCheatInvincibility(true);
+    scene.player->SetCheatNoEnergyDrain(true);
 
     const float lift = scene.player->_jumpCurve.Evaluate(1);
     float lowest = 1e9f, highest = -1e9f, turned = 0;

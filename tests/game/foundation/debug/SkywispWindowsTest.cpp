@@ -1,0 +1,506 @@
+// The console's windows driven headless through the recording GUI back end
+// and scripted input: opening by gesture and keys, the scale, the window
+// frame (title bar, minimised bar, fitting, dragging), the menu's tabs and
+// the log and application pages.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/gui/GuiRecorder.h"
+#include "engine/gui/GuiService.h"
+#include "engine/input/InputService.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/Application.h"
+#include "game/foundation/debug/Skywisp.h"
+#include "tests/engine/EngineTest.h"
+
+namespace {
+
+using engine::GuiControlKind;
+using engine::GuiRecord;
+using engine::Rect;
+using engine::Vector2;
+using InputKind = engine::Application::InputKind;
+using S = engine::ScriptedInput;
+
+// A console on a screen of the given pixel size, woken and started.
+class ConsoleRig : public engine::testing::EngineTest {
+ protected:
+  explicit ConsoleRig(int width = 1920, int height = 1080) {
+    engine.Service<engine::Application>().SetScreenSize(width, height);
+    script = &engine.Service<engine::InputService>().Use(S());
+    engine::SceneObject& o = engine.CreateObject("Skywisp", nullptr, false);
+    console = &o.AddComponent<Skywisp>();
+    console->m_PageList = {"UI", "Net"};
+    o.SetActive(true);
+    engine.Step();
+  }
+
+  // Every scripted press, slide and drag found its control.
+  void TearDown() override { EXPECT_EQ(CountLines(engine::LogType::Warning, "GUI recorder"), 0); }
+
+  engine::GuiRecorder& Recorder() { return *engine.Service<engine::GuiService>().Recorder(); }
+  const GuiRecord* Find(std::string_view path, int nth = 0) { return Recorder().Find(path, nth); }
+  bool Drawn(std::string_view path) { return Find(path) != nullptr; }
+  // Presses in the next pass and runs it.
+  void Press(std::string_view path, int nth = 0) {
+    Recorder().Press(path, nth);
+    engine.Step();
+  }
+  bool MenuOpen() const { return console->m_DrawScreen != nullptr; }
+  std::vector<std::string> Texts(GuiControlKind kind) {
+    std::vector<std::string> out;
+    for (const GuiRecord& r : Recorder().Controls())
+      if (r.kind == kind) out.push_back(r.text);
+    return out;
+  }
+  S::When Next(int later = 0) const { return S::AtFrame(engine.FrameCount() + later); }
+
+  S* script = nullptr;
+  Skywisp* console = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Opening
+
+class ConsoleOpening : public ConsoleRig {
+ protected:
+  ConsoleOpening() : ConsoleRig(1000, 600) {}  // bands 60 px wide
+};
+
+TEST_F(ConsoleOpening, ThreeTouchesOpenTheMenuOnlyWhenEachTakesADifferentEdgeBand) {
+  struct Case {
+    const char* what;
+    std::vector<Vector2> touches;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"left, right, top", {{10, 300}, {990, 300}, {500, 590}}, true},
+      {"all at the left edge", {{10, 100}, {10, 300}, {10, 500}}, false},
+      {"four touches", {{10, 300}, {990, 300}, {500, 590}, {500, 10}}, false},
+      {"one exactly at the band's width", {{60, 300}, {990, 300}, {500, 590}}, false},
+      {"bottom-left corner counts as left", {{10, 10}, {990, 300}, {500, 590}}, true},
+      {"bottom-left corner counts as bottom when left is taken",
+       {{10, 300}, {10, 10}, {990, 300}},
+       true},
+      {"two in the left band, one at the bottom", {{10, 300}, {20, 200}, {500, 10}}, false},
+  };
+  EXPECT_FLOAT_EQ(console->m_TouchThreshold, 60);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console->Init_Inital();
+    for (size_t i = 0; i < c.touches.size(); ++i)
+      script->TouchDown(Next(), int(i + 1), c.touches[i]);
+    engine.Step();
+    EXPECT_EQ(MenuOpen(), c.opens);
+    EXPECT_EQ(Drawn("512/Main"), c.opens);
+    for (size_t i = 0; i < c.touches.size(); ++i) script->TouchUp(Next(), int(i + 1));
+    Steps(2);
+  }
+}
+
+TEST_F(ConsoleOpening, OnADesktopRightAltWithTheMainRowZeroOpensIt) {
+  engine.Service<engine::Application>().SetInputKind(InputKind::Desktop);
+  struct Case {
+    const char* what;
+    std::vector<engine::Key> held;
+    engine::Key pressed;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"Right Alt + 0", {engine::Key::RightAlt}, engine::Key::Alpha0, true},
+      {"0 alone", {}, engine::Key::Alpha0, false},
+      {"Right Alt + keypad 0", {engine::Key::RightAlt}, engine::Key::Keypad0, false},
+      {"Left Alt + 0", {engine::Key::LeftAlt}, engine::Key::Alpha0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console->Init_Inital();
+    for (engine::Key k : c.held) script->Hold(Next(), k, S::Frames(3));
+    script->Hold(Next(1), c.pressed, S::Frames(1));
+    Steps(2);
+    EXPECT_EQ(MenuOpen(), c.opens);
+    Steps(3);
+  }
+  // The gesture means nothing on a desktop.
+  console->Init_Inital();
+  for (int i = 0; i < 3; ++i) script->TouchDown(Next(), i + 1, {float(10 + 980 * (i == 1)), 590});
+  engine.Step();
+  EXPECT_FALSE(MenuOpen());
+}
+
+TEST_F(ConsoleOpening, OnAConsoleNothingOpensIt) {
+  engine.Service<engine::Application>().SetInputKind(InputKind::Console);
+  script->TouchDown(Next(), 1, {10, 300});
+  script->TouchDown(Next(), 2, {990, 300});
+  script->TouchDown(Next(), 3, {500, 590});
+  script->Hold(Next(), engine::Key::RightAlt, S::Frames(3));
+  script->Hold(Next(1), engine::Key::Alpha0, S::Frames(1));
+  Steps(3);
+  EXPECT_FALSE(MenuOpen());
+}
+
+TEST(ConsoleStart, OnlyAnOnConsoleWatchesTheGestureAndTheMenusXArmsItAnyway) {
+  for (Skywisp::eBehaviors state :
+       {Skywisp::eBehaviors::On, Skywisp::eBehaviors::Passive, Skywisp::eBehaviors::Off}) {
+    engine::Engine engine;
+    engine::SceneObject& o = engine.CreateObject("Skywisp", nullptr, false);
+    Skywisp& console = o.AddComponent<Skywisp>();
+    console.m_State = state;
+    o.SetActive(true);
+    engine.Step();
+    EXPECT_EQ(console.m_UpdateScreen.m_Count, state == Skywisp::eBehaviors::On ? 1 : 0);
+    if (state != Skywisp::eBehaviors::Passive) continue;
+    Skywisp::Show();
+    engine.Step();
+    engine.Service<engine::GuiService>().Recorder()->Press("512/X");
+    engine.Step();
+    EXPECT_EQ(console.m_DrawScreen, nullptr);
+    EXPECT_EQ(console.m_UpdateScreen.m_Count, 1);  // watched from now on
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Scale and window frame
+
+TEST(ConsoleScale, TheVirtualScreenFollowsTheScaleWidth) {
+  struct Case {
+    int width, height;
+    float scale;
+    int virtualWidth, virtualHeight;
+  };
+  for (const Case& c :
+       {Case{1920, 1080, 2.7428572f, 700, 393}, Case{800, 480, 800.0f / 700, 699, 419},
+        Case{700, 400, 1, 700, 400}, Case{480, 320, 1, 480, 320}}) {
+    SCOPED_TRACE(c.width);
+    engine::Engine engine;
+    engine.Service<engine::Application>().SetScreenSize(c.width, c.height);
+    Skywisp& console = engine.CreateObject("Skywisp").AddComponent<Skywisp>();
+    console.ScreenMatrix();
+    EXPECT_FLOAT_EQ(console.m_tScale.x, c.scale);
+    EXPECT_FLOAT_EQ(console.m_tScale.y, c.scale);
+    EXPECT_EQ(console.m_tScale.z, 1);
+    EXPECT_EQ(console.m_ScreenWidth, c.virtualWidth);
+    EXPECT_EQ(console.m_ScreenHeight, c.virtualHeight);
+  }
+}
+
+class ConsoleFrame : public ConsoleRig {};
+
+TEST_F(ConsoleFrame, TheFirstMenuOpensAt150AndIsCentredOnceItsHeightIsKnown) {
+  Skywisp::Show();
+  EXPECT_EQ(console->m_WindowRect, Rect(150, 196, 400, 0));
+  engine.Step();
+  const Rect r = console->m_WindowRect;
+  EXPECT_EQ(r.x, 150);
+  EXPECT_GT(r.height, 100);
+  EXPECT_FLOAT_EQ(r.y, (393 - r.height) / 2);
+  EXPECT_FLOAT_EQ(engine.Service<engine::GuiService>().Scale(), 1920.0f / 700);
+  // It drags by its whole area, and the drag is kept.
+  Recorder().DragWindow(512, {10, 5});
+  engine.Step();
+  EXPECT_EQ(console->m_WindowRect.x, 160);
+  EXPECT_FLOAT_EQ(console->m_WindowRect.y, r.y + 5);
+}
+
+TEST_F(ConsoleFrame, APagesXReturnsToTheMenuWhereThePageStood) {
+  Skywisp::Show();
+  engine.Step();
+  Recorder().DragWindow(512, {-40, 0});
+  engine.Step();
+  const Rect menu = console->m_WindowRect;
+  Press("512/Application");
+  EXPECT_EQ(console->m_WindowRect.Position(), menu.Position());
+  EXPECT_EQ(console->m_WindowRect.width, 350);
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/Page 0"));
+  EXPECT_TRUE(Drawn("512/NO DATA!"));
+  Press("512/X");
+  EXPECT_EQ(console->m_WindowRect.Position(), menu.Position());
+  EXPECT_EQ(console->m_WindowRect.width, 400);
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/Main"));
+
+  // The log sat at x 0: the menu comes back centred.
+  Press("512/Console");
+  Press("512/X");
+  EXPECT_EQ(console->m_WindowRect.x, 150);
+  // The menu's own "X" closes the console and watches the gesture again.
+  engine.Step();
+  Press("512/X");
+  EXPECT_FALSE(MenuOpen());
+  EXPECT_EQ(console->m_UpdateScreen.m_Count, 1);
+}
+
+TEST_F(ConsoleFrame, AMinimisedPageReopensWhereItsBarWasDragged) {
+  Skywisp::Show();
+  engine.Step();
+  Press("512/Application");
+  const Rect page = console->m_WindowRect;
+  Press("512/^");
+  EXPECT_TRUE(console->m_Minimum);
+  EXPECT_EQ(console->m_OLDWindowRect, Rect(page.x, page.y, 200, 40));
+  engine.Step();
+  EXPECT_TRUE(Drawn("257/^"));
+  EXPECT_FALSE(Drawn("512/Page 0"));
+  Recorder().DragWindow(257, {-100, 30});
+  engine.Step();
+  EXPECT_EQ(console->m_OLDWindowRect, Rect(page.x - 100, page.y + 30, 200, 40));
+  Press("257/^");
+  EXPECT_FALSE(console->m_Minimum);
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/Page 0"));
+  EXPECT_EQ(console->m_WindowRect, Rect(page.x - 100, page.y + 30, page.width, page.height));
+}
+
+TEST_F(ConsoleFrame, PlusTwoGivesAFiveHundredWideVirtualScreenAtOnce) {
+  Skywisp::Show();
+  engine.Step();
+  Press("512/+2");
+  EXPECT_EQ(console->m_ScreenScaleWidth, 500);
+  EXPECT_EQ(console->m_ScreenWidth, 500);
+  EXPECT_FLOAT_EQ(console->m_tScale.x, 1920.0f / 500);
+  engine.Step();
+  EXPECT_FLOAT_EQ(engine.Service<engine::GuiService>().Scale(), 1920.0f / 500);
+}
+
+TEST(ConsoleSceneValue, AScaleWidthBelowOneBecomesTheDefault) {
+  engine::Engine engine;
+  engine::SceneObject& o = engine.CreateObject("Skywisp", nullptr, false);
+  Skywisp& console = o.AddComponent<Skywisp>();
+  console.m_ScreenScaleWidth = 0;
+  o.SetActive(true);
+  EXPECT_EQ(console.m_ScreenScaleWidth, 700);
+}
+
+// ---------------------------------------------------------------------------
+// Tabs
+
+class ConsoleMenu : public ConsoleRig {
+ protected:
+  void OpenTab(std::string_view tab) {
+    Skywisp::Show();
+    engine.Step();
+    Press(std::string("512/") + std::string(tab));
+    engine.Step();
+  }
+};
+
+TEST_F(ConsoleMenu, TheUserTabListsRegisteredTogglesOrSaysThereAreNone) {
+  OpenTab("User");
+  Press("512/Toggle");
+  EXPECT_EQ(Texts(GuiControlKind::Label), std::vector<std::string>{"NO CUSTOM TOGGLES"});
+  EXPECT_FLOAT_EQ(console->m_WindowRect.height, 0.4f * 393);
+
+  std::vector<bool> calls;
+  const int a = Skywisp::AddToggle(-1, "Alpha", false, [&](bool on) { calls.push_back(on); });
+  const int b = Skywisp::AddToggle(-1, "Beta", true, [](bool) {});
+  engine.Step();
+  // Newest first: -1 registrations fill from the top slot down.
+  const std::vector<std::string> toggles = Texts(GuiControlKind::Toggle);
+  ASSERT_EQ(toggles.size(), 2u);
+  EXPECT_EQ(toggles[0], "Beta");
+  EXPECT_EQ(toggles[1], "Alpha");
+  const GuiRecord* alpha = nullptr;
+  for (const GuiRecord& r : Recorder().Controls())
+    if (r.text == "Alpha") alpha = &r;
+  ASSERT_NE(alpha, nullptr);
+  Press(alpha->path);
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_TRUE((*console->m_CustomToggles)[size_t(a)].m_State);
+
+  Skywisp::RemoveToggle(a);
+  Skywisp::RemoveToggle(b);
+  engine.Step();
+  EXPECT_TRUE(Texts(GuiControlKind::Toggle).empty());
+  EXPECT_TRUE(Texts(GuiControlKind::Label).empty());
+}
+
+TEST_F(ConsoleMenu, APressedFunctionRunsEvenWhenItRemovesItsOwnSlot) {
+  int runs = 0;
+  int slot = -1;
+  slot = Skywisp::AddFunction(-1, "Self removing", [&] {
+    ++runs;
+    Skywisp::RemoveFunction(slot);
+    Skywisp::AddFunction(-1, "Added", [] {});
+  });
+  Skywisp::AddFunction(-1, "Other", [] {});
+  OpenTab("User");
+  const GuiRecord* fn = nullptr;
+  for (const GuiRecord& r : Recorder().Controls())
+    if (r.text == "Self removing") fn = &r;
+  ASSERT_NE(fn, nullptr);
+  Press(fn->path);
+  EXPECT_EQ(runs, 1);
+  engine.Step();
+  std::vector<std::string> buttons = Texts(GuiControlKind::Button);
+  EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "Self removing"), 0);
+  EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "Added"), 1);
+  EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "Other"), 1);
+}
+
+TEST_F(ConsoleMenu, AVariableSliderMovesOnlyTheConsolesCopy) {
+  float value = 3;
+  Skywisp::CustomVariable(0, "Speed", value, 0, 10);
+  OpenTab("User");
+  Press("512/Variable");
+  engine.Step();
+  EXPECT_TRUE(Texts(GuiControlKind::Label).empty());  // bare sliders
+  const GuiRecord* slider = nullptr;
+  for (const GuiRecord& r : Recorder().Controls())
+    if (r.kind == GuiControlKind::Slider) slider = &r;
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->value, 3);
+  Recorder().SetSlider(slider->path, 7.5f);
+  engine.Step();
+  EXPECT_EQ((*console->m_CustomVariables)[0].m_Value, 7.5f);
+  EXPECT_EQ(value, 3);
+}
+
+TEST_F(ConsoleMenu, AnUntouchedFrameRateSliderLeavesTheTargetAndAMovedOneFloorsIt) {
+  for (int target : {120, -1}) {
+    engine::Time::SetTargetFrameRate(target);
+    OpenTab("Main");
+    Steps(3);
+    EXPECT_EQ(engine::Time::TargetFrameRate(), target);
+    EXPECT_TRUE(Drawn("512/Target Frame Rate " + std::to_string(target)));
+  }
+  Recorder().SetSlider("512/Slider", 42.7f);
+  engine.Step();
+  EXPECT_EQ(engine::Time::TargetFrameRate(), 42);
+}
+
+TEST_F(ConsoleMenu, TheHelpersButtonWaitsForAnOverlayAndTheQualityTabNamesTheLevel) {
+  console->m_FPS = false;
+  OpenTab("Helper");
+  ASSERT_TRUE(Drawn("512/Helpers"));
+  EXPECT_FALSE(Find("512/Helpers")->enabled);
+  Press("512/Game Time");
+  engine.Step();
+  EXPECT_TRUE(console->m_GameTime);
+  EXPECT_TRUE(Find("512/Helpers")->enabled);
+
+  engine::Application& app = engine.Service<engine::Application>();
+  app.SetQualityLevel(0);
+  Press("512/Quality");
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/  Current: " + app.QualityNames()[0]));
+  Press("512/Fantastic");
+  EXPECT_EQ(app.QualityLevel(), std::min<int>(5, int(app.QualityNames().size()) - 1));
+}
+
+// ---------------------------------------------------------------------------
+// Log page
+
+class ConsoleLogPage : public ConsoleRig {
+ protected:
+  ConsoleLogPage() {
+    console->m_ConsoleLog->clear();
+    // Types x pages: Default, UI (bit 1), Net (bit 2).
+    Add("plain", engine::LogType::Info, 1);
+    Add("ui plain", engine::LogType::Info, 2);
+    Add("warned", engine::LogType::Warning, 1, "at Warned()");
+    Add("net error", engine::LogType::Error, 4, "at Net()");
+    Add("failed", engine::LogType::Error, 1, "at Failed()");
+    Skywisp::Show();
+    engine.Step();
+    Press("512/Console");
+    engine.Step();
+  }
+  void Add(std::string text, engine::LogType type, uint32_t page, std::string stack = {}) {
+    ConsoleLog line;
+    line.m_Text = std::move(text);
+    line.m_Stack = std::move(stack);
+    line.m_Type = type;
+    line.m_Page = page;
+    line.m_Time = 12.34f;
+    line.m_Color = type == engine::LogType::Warning ? engine::Color(1, 0.92156863f, 0.015686275f, 1)
+                                                    : engine::Color::White();
+    console->m_ConsoleLog->push_back(std::move(line));
+  }
+  std::vector<std::string> Shown() {
+    std::vector<std::string> out;
+    for (std::string& t : Texts(GuiControlKind::TextArea))
+      if (t.starts_with("12.34 ~ ")) out.push_back(t.substr(8));
+    return out;
+  }
+  void Filter(std::string_view path, int nth = 0) {
+    Press("512/Filter");
+    Press(path, nth);
+    Press("512/Console");
+    engine.Step();
+  }
+};
+
+TEST_F(ConsoleLogPage, TheFiltersPickLinesByTypeBitAndPageBit) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Shown(), (V{"plain", "warned", "failed"}));
+  Filter("512/1/UI");
+  EXPECT_EQ(Shown(), (V{"plain", "ui plain", "warned", "failed"}));
+  Filter("512/2/Warning");  // type bit 2 off
+  EXPECT_EQ(Shown(), (V{"plain", "ui plain", "failed"}));
+  Filter("512/All");  // types: all
+  EXPECT_EQ(Shown(), (V{"plain", "ui plain", "warned", "failed"}));
+  Filter("512/Invert");
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(console->m_FilterType, 0);
+  Filter("512/None", 1);  // pages: none
+  EXPECT_EQ(console->m_Filter, 0);
+  Filter("512/Invert", 1);
+  Filter("512/All");
+  EXPECT_EQ(Shown(), (V{"plain", "ui plain", "warned", "net error", "failed"}));
+}
+
+TEST_F(ConsoleLogPage, AWarningIsYellowAndItsStackButtonFoldsTheStack) {
+  const GuiRecord* warned = Find("512/2/12.34 ~ warned");
+  ASSERT_NE(warned, nullptr);
+  EXPECT_EQ(warned->colors.content, engine::Color(1, 0.92156863f, 0.015686275f, 1));
+  EXPECT_TRUE(Drawn("512/2/Stack"));
+  EXPECT_FALSE(Drawn("512/0/Stack"));  // a plain line has none
+  Press("512/2/Stack");
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/2/at Warned()"));
+  EXPECT_FALSE(Drawn("512/4/at Failed()"));
+  Press("512/2/Stack");
+  engine.Step();
+  EXPECT_FALSE(Drawn("512/2/at Warned()"));
+  // The list's height follows the lines drawn, in the list's own space.
+  EXPECT_EQ(console->m_ScrollViewRect.height, Find("512/4/Stack")->rect.YMax() - 70 + 4);
+}
+
+TEST_F(ConsoleLogPage, CompactIsHalfTheScreenAndDraggableWhileFullScreenStaysPut) {
+  EXPECT_EQ(console->m_WindowRect, Rect(0, 0, 700, 393));
+  Recorder().DragWindow(512, {30, 30});
+  engine.Step();
+  EXPECT_EQ(console->m_WindowRect, Rect(0, 0, 700, 393));
+
+  Press("512/>");
+  EXPECT_TRUE(console->m_Compact);
+  EXPECT_FLOAT_EQ(console->m_WindowRect.width, 350);
+  EXPECT_FLOAT_EQ(console->m_WindowRect.height, 353.7f);
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/<"));
+  Recorder().DragWindow(512, {30, 20});
+  engine.Step();
+  EXPECT_EQ(console->m_WindowRect.Position(), Vector2(30, 20));
+
+  // The filter's fitted height stays on the console tab until a new layout.
+  Press("512/Filter");
+  const float fitted = console->m_WindowRect.height;
+  EXPECT_LT(fitted, 353.7f);
+  Press("512/Console");
+  engine.Step();
+  EXPECT_EQ(console->m_WindowRect.height, fitted);
+
+  Press("512/<");
+  EXPECT_FALSE(console->m_Compact);
+  EXPECT_EQ(console->m_WindowRect, Rect(0, 0, 700, 393));
+}
+
+}  // namespace

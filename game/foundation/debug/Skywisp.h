@@ -109,11 +109,16 @@ class Skywisp : public engine::Behaviour {
   void UserMenuTabs(float lButtonWidth);
   void ResizeLogWindow(engine::Rect lRect);
   void Profiler_Init();
+  void Init_Profiler();
+  void Init_Helpers();
 
   // Hooks for a hosting editor window; nothing (or false) without a current console.
   static bool EditorUserMenu(float lWidth);
   static void Draw_LogInit(engine::Rect lRect);
   static void Draw_Log();
+  static void EditorDrawHelper();
+  static bool EditorUpdateHelper();
+  static bool EditorScreenshot();
 
   // The capture of one engine log line (and of the Log family's lines).
   void EngineLogCallback(std::string_view lText, std::string_view lStack, engine::LogType lType);
@@ -193,6 +198,35 @@ class Skywisp : public engine::Behaviour {
   std::vector<float> m_ProfilerRenderFrames;
   int m_ProfilerIndex = 0;
   float m_ProfilerRenderTime = 0;
+  float m_SectionHeight = 0;
+  float m_SectionScale = 0;
+  float m_SectionRenderScale = 0;
+  float m_SectionMax = 0;
+  float m_SectionRenderMax = 0;
+  int m_BarWidth = 0;
+  std::array<std::string, 3> m_ProfilerToolbarLabels{"Delta Time", "Render", "Other"};
+
+  // The Helpers window.
+  DrawScreen m_DrawSubScreen;
+  WindowFunction m_OldDrawScreen = nullptr;
+  UpdateScreen m_OldUpdateScreen;
+  int m_Frames = 0;
+  float m_Timeleft = 0;
+  std::string m_fpsCurrentString;
+  std::string m_fpsMinString;
+  std::string m_fpsMaxString;
+  std::string m_fpsAverageString;
+  float m_MinFPS = 100;
+  float m_MaxFPS = 0;
+  float m_FPSCount = 0;
+  float m_FPSTotal = 0;
+  int64_t m_TimeStep = 0;
+  float m_GameDateTime = 0;
+  std::string m_MemString1;
+  std::string m_MemString2;
+  std::string m_GameTimeString;
+  std::string m_GameTimeString2;
+  int m_ScaleScreenshot = 1;
 
  private:
   // The current console; with none, the first active console found in the
@@ -213,6 +247,25 @@ class Skywisp : public engine::Behaviour {
   void Draw_LogConsole();
   void Draw_LogFilter();
   void Draw_Application(int lWindow);
+  void Draw_Profiler(int lWindow);
+  void Draw_Helpers(int lWindow);
+  void Update_HelperStart();
+  void Update_FPS();
+  void Update_GameTime();
+  void Update_Memory();
+  void Update_HelperFinish();
+  bool Update_HelperEnd();
+  void Draw_FPS();
+  void Draw_TimeControls();
+  void Draw_GameTime();
+  void Draw_Memory();
+  void Draw_Position();
+  void Draw_Timers();
+  void Draw_Custom();
+  void Draw_Screenshot();
+  void TakeScreenshot(int lMultiplier);
+  void Update_Capture();
+  void Update_Restore();
 
   int _AddFunction(int lIndex, std::string lName, CustomFunctionCallback lCallback,
                    engine::Ref<engine::Object> lOwner);

@@ -252,7 +252,7 @@ bool Skywisp::Menu_Main() {
   lRow("Objects", nullptr, {}, nullptr);
 
   Gui::BeginHorizontal();
-  if (Gui::Button("Profiler", lHalf)) lOpen = nullptr;
+  if (Gui::Button("Profiler", lHalf)) lOpen = &Skywisp::Init_Profiler;
   const bool lRecord = Gui::Toggle(m_Profiler, "Record", GuiOptions::Width(float(m_ButtonHalf)));
   Gui::EndHorizontal();
   if (lRecord != m_Profiler) {
@@ -316,7 +316,7 @@ void Skywisp::Menu_Helper() {
   m_Screenshot = Gui::Toggle(m_Screenshot, "Screenshot", lWide);
   Gui::EndVertical();
   Gui::EndHorizontal();
-  (void)lHelpers;
+  if (lHelpers) Init_Helpers();
 }
 
 void Skywisp::Menu_Quality() {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -501,6 +504,136 @@ TEST_F(ConsoleLogPage, CompactIsHalfTheScreenAndDraggableWhileFullScreenStaysPut
   Press("512/<");
   EXPECT_FALSE(console->m_Compact);
   EXPECT_EQ(console->m_WindowRect, Rect(0, 0, 700, 393));
+}
+
+// ---------------------------------------------------------------------------
+// Helpers window, profiler and screenshot, on a fixed step of 1/60 s
+
+class ConsoleHelpers : public ConsoleRig {
+ protected:
+  void OpenHelpers() {
+    Skywisp::Show();
+    engine.Step();
+    Press("512/Helper");
+    Press("512/Helpers");
+    engine.Step();
+  }
+};
+
+TEST_F(ConsoleHelpers, TheFrameRateReadsSixtyAfterASecondAndReopeningKeepsOnlyTheMaximum) {
+  OpenHelpers();
+  EXPECT_EQ(console->m_WindowRect.width, 260);
+  Steps(60);
+  EXPECT_EQ(console->m_fpsCurrentString, "60.0");
+  EXPECT_EQ(console->m_fpsMinString, "60.0");
+  EXPECT_EQ(console->m_fpsAverageString, "60.0");
+  EXPECT_EQ(console->m_fpsMaxString, "60.0");
+  const std::vector<std::string> labels = Texts(GuiControlKind::Label);
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), "60.0"), 4);
+  EXPECT_EQ(Find("512/60.0", 1)->colors.tint, engine::Color::Red());
+
+  // Its "X" lands on the menu's Helper tab; a new opening starts the minimum again.
+  Press("512/X");
+  EXPECT_EQ(console->m_ToolbarIndex, 1);
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/Frame Rate"));
+  Press("512/Helpers");
+  EXPECT_EQ(console->m_MinFPS, 100);
+  EXPECT_EQ(console->m_fpsMinString, "");
+  EXPECT_FLOAT_EQ(console->m_MaxFPS, 60);
+  EXPECT_EQ(console->m_fpsMaxString, "60.0");
+}
+
+TEST_F(ConsoleHelpers, TimeControlsStepOneFrameWhilePausedAndLeaveAnUntouchedSliderAlone) {
+  console->m_TimeControls = true;
+  OpenHelpers();
+  Press("512/x8");
+  Steps(3);
+  EXPECT_EQ(engine::Time::TimeScale(), 8);
+  Press("512/II");
+  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  engine.Step();
+  const double before = engine.GetTime().time;
+  Press("512/>I");
+  Steps(4);
+  EXPECT_NEAR(engine.GetTime().time - before, 1.0 / 60, 1e-6);
+  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  Press("512/<");
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/1"));  // 1.5 percent, truncated
+}
+
+TEST_F(ConsoleHelpers, AScreenshotIsRequestedTheFrameAfterThePressWithoutTheConsoleInIt) {
+  console->m_FPS = false;
+  console->m_Screenshot = true;
+  OpenHelpers();
+  engine::Application& app = engine.Service<engine::Application>();
+  Press("512/Take x2");
+  EXPECT_FALSE(app.PendingScreenCapture());
+  engine.Step();
+  ASSERT_TRUE(app.PendingScreenCapture());
+  EXPECT_EQ(app.PendingScreenCapture()->multiplier, 2);
+  const std::filesystem::path path = app.PendingScreenCapture()->path;
+  const std::string ticks = std::to_string(engine.GetClock().LocalNowTicks());
+  EXPECT_EQ(path.filename().string().substr(0, 10), "Screenshot");
+  EXPECT_EQ(path.extension(), ".png");
+  EXPECT_EQ(path.parent_path().filename(), "screenshots");
+  EXPECT_EQ(path.filename().string().size(), 10 + ticks.size() + 4);
+  EXPECT_FALSE(Drawn("512"));  // absent from the captured frame
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/Take x2"));
+  EXPECT_EQ(app.ScreenCaptureCount(), 1);
+  EXPECT_EQ(console->m_TimeStep, 0);
+}
+
+TEST_F(ConsoleHelpers, TheChartStartsAtTheSlotAboutToBeOverwrittenAndRunsBackwards) {
+  Skywisp::Show();
+  engine.Step();
+  Press("512/Record");
+  Steps(130);  // recording starts with the frame after the press
+  EXPECT_EQ(console->m_ProfilerIndex, 2);
+  Press("512/Profiler");
+  EXPECT_EQ(console->m_WindowRect.width, 560);
+  EXPECT_EQ(console->m_BarWidth, 4);
+  EXPECT_EQ(console->m_SectionHeight, 0);  // 0.3 x 393 is less than 130
+  Press("512/Record");                     // stop, so the ring holds still
+  EXPECT_FALSE(console->m_Profiler);
+  console->m_ProfilerIndex = 2;
+  for (int i = 0; i < Skywisp::kProfilerSamples; ++i)
+    console->m_ProfilerFrames[size_t(i)] = float(i);
+  console->m_SectionHeight = 100;
+  Steps(2);  // the second drawing uses the first one's scale
+  std::vector<float> heights;
+  for (const GuiRecord& r : Recorder().Controls())
+    if (r.kind == GuiControlKind::Box && r.style == "Bar1") {
+      EXPECT_EQ(r.rect.width, 4);
+      heights.push_back(r.rect.height);
+    }
+  ASSERT_EQ(heights.size(), 128u);
+  const float scale = 100.0f / 127;
+  EXPECT_FLOAT_EQ(heights[0], -scale * 2);
+  EXPECT_FLOAT_EQ(heights[1], -scale * 1);
+  EXPECT_FLOAT_EQ(heights[2], 0);
+  EXPECT_FLOAT_EQ(heights[3], -scale * 127);
+  EXPECT_TRUE(Drawn("512/Delta Time = 127.0000 ---- FPS = 0.0"));
+}
+
+TEST_F(ConsoleHelpers, ARingOfZerosDrawsNoUndefinedBars) {
+  Skywisp::Show();
+  engine.Step();
+  Press("512/Profiler");
+  console->m_SectionHeight = 100;
+  Steps(2);
+  Press("512/Render");
+  Steps(2);
+  int bars = 0;
+  for (const GuiRecord& r : Recorder().Controls())
+    if (r.style == "Bar1") {
+      ++bars;
+      EXPECT_TRUE(std::isfinite(r.rect.height));
+    }
+  EXPECT_EQ(bars, 128);
+  EXPECT_EQ(console->m_SectionRenderScale, 0);
 }
 
 }  // namespace

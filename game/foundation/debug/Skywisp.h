@@ -16,6 +16,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
@@ -34,6 +35,21 @@ class Skywisp : public engine::Behaviour {
   static constexpr std::string_view m_SkywispVersion = "Skywisp v1.14";
 
   using eLogPassage = ::eLogPassage;
+  // The object kinds of the object browser; the names are also its labels.
+  enum class eObjectTypes {
+    AnimationClip = 0,
+    AudioClip,
+    Camera,
+    Font,
+    Material,
+    Mesh,
+    MeshCollider,
+    RenderTexture,
+    Shader,
+    Sprite,
+    Texture,
+    _MAX
+  };
   using Step = void (Skywisp::*)();
   using WindowFunction = void (Skywisp::*)(int);
 
@@ -111,6 +127,12 @@ class Skywisp : public engine::Behaviour {
   void Profiler_Init();
   void Init_Profiler();
   void Init_Helpers();
+  void Init_Hierarchy();
+  void Init_Objects();
+  void HierarchyRefresh();
+  void ObjectsRefresh();
+  // One object's line in the object browser.
+  static std::string ObjectDisplayName(const engine::Ref<engine::Object>& lObject);
 
   // Hooks for a hosting editor window; nothing (or false) without a current console.
   static bool EditorUserMenu(float lWidth);
@@ -182,6 +204,15 @@ class Skywisp : public engine::Behaviour {
   std::array<std::string, 3> m_LogToolbarLabels{"Console", "Filter", "Search"};
   std::array<std::string, 3> m_ApplicationToolbarLabels{"Page 0", "Page 1", "Page 2"};
 
+  // Hierarchy page and object browser.
+  std::vector<engine::Ref<engine::Transform>> m_RootTransformList;
+  std::vector<engine::Ref<engine::Transform>> m_HierarchySelection;
+  engine::Ref<engine::Transform> m_SelectedTransfrom;
+  bool m_HierarchyTransformLocal = true;
+  std::vector<std::vector<engine::Ref<engine::Object>>> m_ObjectStore;
+  bool m_ObjectDisplayType = false;
+  eObjectTypes m_ObjectType = eObjectTypes::AnimationClip;
+
   // Overlay choices of the Helper tab.
   bool m_FPS = true;
   bool m_TimeControls = false;
@@ -248,6 +279,11 @@ class Skywisp : public engine::Behaviour {
   void Draw_LogFilter();
   void Draw_Application(int lWindow);
   void Draw_Profiler(int lWindow);
+  void Draw_Hierarchy(int lWindow);
+  void Draw_Children(engine::Transform& lNode, size_t lLevel);
+  void HierarchyDisplayTransform();
+  void Draw_Objects(int lWindow);
+  void ObjectsSort();
   void Draw_Helpers(int lWindow);
   void Update_HelperStart();
   void Update_FPS();
@@ -286,5 +322,13 @@ class Skywisp : public engine::Behaviour {
   inline static engine::Ref<Skywisp> m_Instance;
 };
 
+ENGINE_ENUM_NAMES(
+    Skywisp::eObjectTypes, {Skywisp::eObjectTypes::AnimationClip, "AnimationClip"},
+    {Skywisp::eObjectTypes::AudioClip, "AudioClip"}, {Skywisp::eObjectTypes::Camera, "Camera"},
+    {Skywisp::eObjectTypes::Font, "Font"}, {Skywisp::eObjectTypes::Material, "Material"},
+    {Skywisp::eObjectTypes::Mesh, "Mesh"}, {Skywisp::eObjectTypes::MeshCollider, "MeshCollider"},
+    {Skywisp::eObjectTypes::RenderTexture, "RenderTexture"},
+    {Skywisp::eObjectTypes::Shader, "Shader"}, {Skywisp::eObjectTypes::Sprite, "Sprite"},
+    {Skywisp::eObjectTypes::Texture, "Texture"}, {Skywisp::eObjectTypes::_MAX, "_MAX"});
 ENGINE_ENUM_NAMES(Skywisp::eBehaviors, {Skywisp::eBehaviors::Passive, "Passive"},
                   {Skywisp::eBehaviors::On, "On"}, {Skywisp::eBehaviors::Off, "Off"});

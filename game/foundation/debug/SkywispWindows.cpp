@@ -248,8 +248,8 @@ bool Skywisp::Menu_Main() {
     Gui::EndHorizontal();
   };
   lRow("Console", &Skywisp::Init_Log, "Application", &Skywisp::Init_Application);
-  lRow("Hierarchy", nullptr, "System", nullptr);
-  lRow("Objects", nullptr, {}, nullptr);
+  lRow("Hierarchy", &Skywisp::Init_Hierarchy, "System", nullptr);
+  lRow("Objects", &Skywisp::Init_Objects, {}, nullptr);
 
   Gui::BeginHorizontal();
   if (Gui::Button("Profiler", lHalf)) lOpen = &Skywisp::Init_Profiler;

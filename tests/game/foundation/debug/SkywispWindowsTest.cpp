@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/gui/GuiRecorder.h"
@@ -20,6 +21,7 @@
 #include "engine/input/InputService.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RuntimeTexture.h"
 #include "game/foundation/debug/Skywisp.h"
 #include "tests/engine/EngineTest.h"
 
@@ -634,6 +636,121 @@ TEST_F(ConsoleHelpers, ARingOfZerosDrawsNoUndefinedBars) {
     }
   EXPECT_EQ(bars, 128);
   EXPECT_EQ(console->m_SectionRenderScale, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Hierarchy and objects, on a small scene
+
+class ConsoleBrowsers : public ConsoleRig {
+ protected:
+  ConsoleBrowsers() {
+    root = &engine.CreateObject("Root");
+    child = &engine.CreateObject("Child", &root->GetTransform());
+    grandchild = &engine.CreateObject("Grandchild", &child->GetTransform());
+    sleeping = &engine.CreateObject("Sleeping", &root->GetTransform(), false);
+    engine.CreateObject("Hidden root", nullptr, false);
+    root->GetTransform().SetLocalPosition({1, 2, 3});
+    Skywisp::Show();
+    engine.Step();
+  }
+  const GuiRecord* Toggle(std::string_view name) {
+    for (const GuiRecord& r : Recorder().Controls())
+      if (r.kind == GuiControlKind::Toggle && r.text == name) return &r;
+    return nullptr;
+  }
+  std::vector<const GuiRecord*> Toggles(std::string_view name) {
+    std::vector<const GuiRecord*> out;
+    for (const GuiRecord& r : Recorder().Controls())
+      if (r.kind == GuiControlKind::Toggle && r.text == name) out.push_back(&r);
+    return out;
+  }
+  void Tick(std::string_view name) {
+    const GuiRecord* r = Toggle(name);
+    ASSERT_NE(r, nullptr) << name;
+    Press(r->path);
+    engine.Step();
+  }
+
+  engine::SceneObject* root;
+  engine::SceneObject* child;
+  engine::SceneObject* grandchild;
+  engine::SceneObject* sleeping;
+};
+
+TEST_F(ConsoleBrowsers, TheTreeListsActiveRootsAndFollowsTheSelection) {
+  Press("512/Hierarchy");
+  engine.Step();
+  EXPECT_NE(Toggle("Root"), nullptr);
+  EXPECT_NE(Toggle("Skywisp"), nullptr);
+  EXPECT_EQ(Toggle("Hidden root"), nullptr);  // only active roots
+  EXPECT_EQ(Toggle("Child"), nullptr);
+
+  Tick("Root");
+  EXPECT_TRUE(console->m_SelectedTransfrom.Is(&root->GetTransform()));
+  EXPECT_TRUE(Drawn("512/  localPos (1.000, 2.000, 3.000)"));
+  ASSERT_NE(Toggle("Sleeping"), nullptr);
+  EXPECT_EQ(Toggle("Sleeping")->colors.tint, engine::Color(1, 0, 0, 1));
+  EXPECT_EQ(Toggle("Child")->colors.tint, engine::Color::White());
+
+  Tick("Child");
+  ASSERT_NE(Toggle("Grandchild"), nullptr);
+  Tick("Grandchild");
+  EXPECT_TRUE(console->m_SelectedTransfrom.Is(&grandchild->GetTransform()));
+  ASSERT_EQ(console->m_HierarchySelection.size(), 3u);
+  // Unticking the child empties only its entry: the deeper one waits, and
+  // the grandchild stays selected (its details box is its only toggle left).
+  Press(Toggles("Child").back()->path);
+  engine.Step();
+  EXPECT_EQ(Toggles("Grandchild").size(), 1u);
+  EXPECT_TRUE(console->m_HierarchySelection[2].Is(&grandchild->GetTransform()));
+  // Reticking selects the child again, and the kept entry shows its branch ticked.
+  Press(Toggles("Child").back()->path);
+  engine.Step();
+  EXPECT_TRUE(console->m_SelectedTransfrom.Is(&child->GetTransform()));
+  ASSERT_EQ(Toggles("Grandchild").size(), 1u);
+  EXPECT_TRUE(Toggles("Grandchild").front()->on);
+
+  // The details box (drawn first) deactivates the selected object at once.
+  Press(Toggles("Child").front()->path);
+  EXPECT_FALSE(child->ActiveSelf());
+  // Destroyed objects are skipped.
+  engine.Destroy(*grandchild);
+  engine.Destroy(*root);
+  Steps(2);
+  EXPECT_EQ(Toggle("Root"), nullptr);
+  EXPECT_NE(Toggle("Skywisp"), nullptr);
+}
+
+TEST_F(ConsoleBrowsers, ObjectLabelsCountsAndTheSort) {
+  auto clip = std::make_unique<engine::AnimationClip>("walk");
+  clip->SetLength(36);
+  auto nameless = std::make_unique<engine::AnimationClip>("");
+  auto wide =
+      std::make_unique<engine::RuntimeTexture>("wide", 4096, 512, engine::PixelFormat::RGB565);
+  auto square =
+      std::make_unique<engine::RuntimeTexture>("square", 2048, 2048, engine::PixelFormat::RGB565);
+  auto gone = std::make_unique<engine::AnimationClip>("gone");
+  Press("512/Objects");
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/Type:AnimationClip (3)"));
+  EXPECT_TRUE(Drawn("512/0/walk - 36"));
+  EXPECT_TRUE(Drawn("512/1/?NAME? - 0"));
+  gone.reset();
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/2/NULL"));
+
+  Press("512/Type:AnimationClip (3)");
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/Shader (0)"));
+  EXPECT_TRUE(Drawn("512/MeshCollider (0)"));
+  Press("512/Texture (2)");
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/0/wide - 4096x512"));
+  EXPECT_TRUE(Drawn("512/1/square - 2048x2048"));
+  Press("512/Sort");
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/0/square - 2048x2048"));
+  EXPECT_TRUE(Drawn("512/1/wide - 4096x512"));
 }
 
 }  // namespace

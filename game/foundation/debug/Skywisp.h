@@ -128,6 +128,7 @@ class Skywisp : public engine::Behaviour {
   void Init_Profiler();
   void Init_Helpers();
   void Init_Hierarchy();
+  void Init_System();
   void Init_Objects();
   void HierarchyRefresh();
   void ObjectsRefresh();
@@ -235,6 +236,7 @@ class Skywisp : public engine::Behaviour {
   float m_SectionMax = 0;
   float m_SectionRenderMax = 0;
   int m_BarWidth = 0;
+  std::array<std::string, 3> m_SystemToolbarLabels{"Engine", "OS", "Device"};
   std::array<std::string, 3> m_ProfilerToolbarLabels{"Delta Time", "Render", "Other"};
 
   // The Helpers window.
@@ -279,6 +281,7 @@ class Skywisp : public engine::Behaviour {
   void Draw_LogFilter();
   void Draw_Application(int lWindow);
   void Draw_Profiler(int lWindow);
+  void Draw_System(int lWindow);
   void Draw_Hierarchy(int lWindow);
   void Draw_Children(engine::Transform& lNode, size_t lLevel);
   void HierarchyDisplayTransform();

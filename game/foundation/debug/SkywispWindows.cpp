@@ -248,7 +248,7 @@ bool Skywisp::Menu_Main() {
     Gui::EndHorizontal();
   };
   lRow("Console", &Skywisp::Init_Log, "Application", &Skywisp::Init_Application);
-  lRow("Hierarchy", &Skywisp::Init_Hierarchy, "System", nullptr);
+  lRow("Hierarchy", &Skywisp::Init_Hierarchy, "System", &Skywisp::Init_System);
   lRow("Objects", &Skywisp::Init_Objects, {}, nullptr);
 
   Gui::BeginHorizontal();

@@ -21,6 +21,7 @@
 #include "engine/input/InputService.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/RuntimeTexture.h"
 #include "game/foundation/debug/Skywisp.h"
 #include "tests/engine/EngineTest.h"
@@ -751,6 +752,32 @@ TEST_F(ConsoleBrowsers, ObjectLabelsCountsAndTheSort) {
   engine.Step();
   EXPECT_TRUE(Drawn("512/0/square - 2048x2048"));
   EXPECT_TRUE(Drawn("512/1/wide - 4096x512"));
+}
+
+TEST_F(ConsoleBrowsers, TheSystemPageShowsThePlatformsFactsInThreeTabs) {
+  engine::SystemFacts facts;
+  facts.graphicsDeviceId = 4660;
+  facts.graphicsDeviceName = "Test GPU";
+  facts.refreshRate = 60;
+  engine.Service<engine::SystemInfo>().SetFacts(facts);
+  engine.Service<engine::Application>().SetScreenDpi(320);
+  Press("512/System");
+  EXPECT_EQ(console->m_WindowRect, Rect(0, 0, 630, 196.5f));
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/Engine"));
+  EXPECT_TRUE(Drawn("512/Run In Background : False"));
+  Press("512/OS");
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/OS : "));
+  Press("512/Device");
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/Resolution : 1920 x 1080 @ 60"));
+  EXPECT_TRUE(Drawn("512/Graphics Device ID : 4660"));
+  EXPECT_TRUE(Drawn("512/Graphics Device Name: Test GPU"));
+  EXPECT_TRUE(Drawn("512/DPI 320"));
+  // It sat at x 0: the menu comes back centred.
+  Press("512/X");
+  EXPECT_EQ(console->m_WindowRect.x, 150);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -778,6 +779,38 @@ TEST_F(ConsoleBrowsers, TheSystemPageShowsThePlatformsFactsInThreeTabs) {
   // It sat at x 0: the menu comes back centred.
   Press("512/X");
   EXPECT_EQ(console->m_WindowRect.x, 150);
+}
+
+TEST_F(ConsoleBrowsers, DetailsReadWithAPointUnderACommaDecimalLocale) {
+  struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+  };
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  Press("512/Hierarchy");
+  engine.Step();
+  Tick("Root");
+  EXPECT_TRUE(Drawn("512/  localPos (1.000, 2.000, 3.000)"));
+  EXPECT_TRUE(Drawn("512/  localScale    (1.000, 1.000, 1.000)"));
+  std::locale::global(previous);
+}
+
+TEST_F(ConsoleHelpers, TimersAndTextsSayWhenThereAreNone) {
+  console->m_FPS = false;
+  console->m_Timer = true;
+  console->m_Custom = true;
+  OpenHelpers();
+  EXPECT_TRUE(Drawn("512/~ NO CODE TIMERS ~"));
+  EXPECT_TRUE(Drawn("512/~ NO CUSTOM TEXT ~"));
+  Skywisp::StartTimer(1);
+  Skywisp::CustomText(2, "hello");
+  engine.Step();
+  EXPECT_TRUE(Drawn("512/~ NO CODE TIMERS ~"));  // started, not ended
+  EXPECT_TRUE(Drawn("512/2/C2:hello"));
+  Skywisp::EndTimer(1);
+  engine.Step();
+  EXPECT_FALSE(Drawn("512/~ NO CODE TIMERS ~"));
+  EXPECT_EQ(Texts(GuiControlKind::Label).front().substr(0, 3), "T1:");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Builds the shipped riding characters: one model template per character
 under GameCharacters/ (char_<key>, the key being the character's enumeration
-name) and the animation clips they share under GameCharacters/Clips/.
+name) and the animation clips they share under GameCharacters/Clips/; and, for the family
+stage behind the wheel of fortune, one standing model per character under
+Minigame/ (char_<key>) with the two family clips under Minigame/Clips/.
 
     tools/make_characters.py [--out content/Resources]
 
@@ -29,6 +31,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.path.join(HERE, "..", "game")
 ROOT = "GameCharacters"
 CLIPS = ROOT + "/Clips"
+MINIGAME = "Minigame"
+MINIGAME_CLIPS = MINIGAME + "/Clips"
+# The family stage's looping clips: the title character's family, and his
+# partner's with the children.
+FAMILY_CLIPS = {"pelk_and_kids": 2.0, "pelkline_and_kids": 2.0}
 
 # Seconds per animation; any animation not listed runs a second. The quick
 # moves take about as long as the manoeuvre they show.
@@ -180,6 +187,13 @@ def character(key, animations):
     }]}
 
 
+def standing_model(key):
+    """The character's figure alone, as the family stage shows it."""
+    ids = Ids()
+    return {"$objects": [{"name": "char_" + key, "id": ids.take(),
+                          "children": figure(ids, key)}]}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(HERE, "..", "content", "Resources"))
@@ -199,6 +213,11 @@ def main():
                    {"$class": "AnimationClip", "m_Length": LENGTHS.get(clip, DEFAULT_LENGTH)})
     for key in characters:
         write_json(os.path.join(args.out, ROOT, "char_" + key + ".json"), character(key, animations))
+    for clip, length in FAMILY_CLIPS.items():
+        write_json(os.path.join(args.out, *MINIGAME_CLIPS.split("/"), clip + ".json"),
+                   {"$class": "AnimationClip", "m_Length": length, "m_WrapMode": "Loop"})
+    for key in characters:
+        write_json(os.path.join(args.out, MINIGAME, "char_" + key + ".json"), standing_model(key))
     print(f"make_characters: {len(characters)} characters, {len(animations)} clips")
 
 

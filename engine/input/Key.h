@@ -72,10 +72,11 @@ enum class Key {
   F9,
   F10,
   F11,
-  F12
+  F12,
+  Keypad0,
 };
 
-inline constexpr int kKeyCount = int(Key::F12) + 1;
+inline constexpr int kKeyCount = int(Key::Keypad0) + 1;
 
 // The key with this name, compared without regard to case.
 std::optional<Key> KeyFromName(std::string_view name);
@@ -99,4 +100,5 @@ ENGINE_ENUM_NAMES(engine::Key, {Key::Escape, "Escape"}, {Key::Space, "Space"},
                   {Key::LeftControl, "LeftControl"}, {Key::RightControl, "RightControl"},
                   {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"},
                   {Key::F5, "F5"}, {Key::F6, "F6"}, {Key::F7, "F7"}, {Key::F8, "F8"},
-                  {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"});
+                  {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"},
+                  {Key::Keypad0, "Keypad0"});

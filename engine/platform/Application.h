@@ -3,6 +3,7 @@
 // Each fact has a default that suits the headless build; fronts and tests set them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,23 @@ namespace engine {
 enum class PlatformKind { Android, Desktop };
 
 enum class Reachability { None, Carrier, LocalNetwork };
+
+// Memory in bytes: the managed heap's use and size, and the process's
+// resident and reserved memory. 0 where the platform cannot tell.
+struct MemoryFigures {
+  int64_t heapUsed = 0;
+  int64_t heapTotal = 0;
+  int64_t processResident = 0;
+  int64_t processReserved = 0;
+};
+
+// A request to write the frame to a PNG file, enlarged by the multiplier. The
+// window front writes it at the end of the frame; the headless front only
+// keeps it.
+struct ScreenCaptureRequest {
+  std::string path;
+  int multiplier = 1;
+};
 
 class Application : public EngineService {
  public:
@@ -59,6 +77,11 @@ class Application : public EngineService {
   // Whether touches can arrive; the scripted input turns it on when a script touches.
   bool HasTouch() const { return hasTouch_; }
   void SetHasTouch(bool hasTouch) { hasTouch_ = hasTouch; }
+  // How the player drives the game, apart from the platform identity: the
+  // headless front is a touch screen, the window a desktop.
+  enum class InputKind { Touch, Console, Desktop };
+  InputKind GetInputKind() const { return inputKind_; }
+  void SetInputKind(InputKind kind) { inputKind_ = kind; }
 
   const std::string& ProductName() const { return productName_; }
   void SetProductName(std::string name) { productName_ = std::move(name); }
@@ -71,6 +94,22 @@ class Application : public EngineService {
   void SetEditor(bool editor) { editor_ = editor; }
   bool IsPlaying() const { return playing_; }
   void SetPlaying(bool playing) { playing_ = playing; }
+
+  const MemoryFigures& Memory() const { return memory_; }
+  void SetMemory(const MemoryFigures& figures) { memory_ = figures; }
+
+  // The latest capture not yet written; a new request replaces it.
+  void RequestScreenCapture(ScreenCaptureRequest request) {
+    screenCapture_ = std::move(request);
+    ++screenCaptures_;
+  }
+  const std::optional<ScreenCaptureRequest>& PendingScreenCapture() const { return screenCapture_; }
+  // Answers the pending request and forgets it (the writer calls this).
+  std::optional<ScreenCaptureRequest> TakeScreenCapture() {
+    return std::exchange(screenCapture_, std::nullopt);
+  }
+  // Every request made so far, written or not.
+  int ScreenCaptureCount() const { return screenCaptures_; }
 
   Reachability InternetReachability() const { return reachability_; }
   void SetInternetReachability(Reachability reachability) { reachability_ = reachability; }
@@ -87,12 +126,16 @@ class Application : public EngineService {
   int sleepTimeout_ = kSystemSetting;
   PlatformKind platform_ = PlatformKind::Android;
   bool hasTouch_ = false;
+  InputKind inputKind_ = InputKind::Touch;
   std::string productName_ = "Pelk";
   std::string version_ = "1.0.0";
   std::string companyName_ = "Pelk";
   bool editor_ = false;
   bool playing_ = true;
   Reachability reachability_ = Reachability::LocalNetwork;
+  MemoryFigures memory_;
+  std::optional<ScreenCaptureRequest> screenCapture_;
+  int screenCaptures_ = 0;
 };
 
 }  // namespace engine

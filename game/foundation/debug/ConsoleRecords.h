@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -11,6 +12,9 @@
 
 using CustomFunctionCallback = std::function<void()>;
 using CustomToggleCallback = std::function<void(bool)>;
+
+// What a shown line starts with: nothing, its capture time or its frame number.
+enum class eLogPassage { None = 0, Time = 1, Frame = 2 };
 
 // One captured line.
 struct ConsoleLog {
@@ -22,6 +26,11 @@ struct ConsoleLog {
   engine::LogType m_Type = engine::LogType::Info;
   uint32_t m_Page = 1;  // bit 0 "Default", bit i+1 the i-th page name
   bool m_Foldout = false;
+
+  // Draws the line in the console's GUI pass, in its colour; lines other than
+  // plain ones get a "Stack" button that folds their stack trace open and shut.
+  void Display(eLogPassage lPassage);
+  void DisplayStack(std::string_view lText);
 };
 
 // A registrant's callback, skipped once the registrant is destroyed.

@@ -54,12 +54,23 @@ void Skywisp::Fields(engine::FieldVisitor& v) {
   v.Field("m_MaxLogs", m_MaxLogs);
   v.Field("m_PageList", m_PageList);
   v.Field("m_ForceToConsole", m_ForceToConsole);
+  v.Field("m_ScreenScaleWidth", m_ScreenScaleWidth);
+  v.Field("m_FPS", m_FPS);
+  v.Field("m_TimeControls", m_TimeControls);
+  v.Field("m_GameTime", m_GameTime);
+  v.Field("m_Memory", m_Memory);
+  v.Field("m_Position", m_Position);
+  v.Field("m_Timer", m_Timer);
+  v.Field("m_Custom", m_Custom);
+  v.Field("m_Screenshot", m_Screenshot);
 }
 
 // ---------------------------------------------------------------------------
 // Registration
 
 void Skywisp::Awake() {
+  // The virtual width divides the screen: a scene value below 1 takes the default.
+  if (m_ScreenScaleWidth < 1) m_ScreenScaleWidth = 700;
   if (!Current()) InitSkywisp();
 }
 

@@ -15,6 +15,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/PreloadSceneController.h"
 #include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/debug/Skywisp.h"
 #include "game/online/platform/DAchievementManager.h"
 #include "game/online/platform/MetricsManager.h"
 #include "game/profile/User.h"
@@ -104,7 +105,10 @@ TEST_F(PreloadSceneTest, TheShippedStartReachesTheMainMenuOnTheLocalCatalogue) {
   StepIntoGameScene();
   // The container's managers came along; the preload scene did not.
   EXPECT_EQ(engine->Find("Preloader"), nullptr);
-  EXPECT_EQ(engine->Find("Skywisp"), nullptr);
+  // The console found is the game scene's own (it forwards to the engine log).
+  ASSERT_NE(engine->Find("Skywisp"), nullptr);
+  ASSERT_NE(engine->Find("Skywisp")->GetComponent<Skywisp>(), nullptr);
+  EXPECT_TRUE(engine->Find("Skywisp")->GetComponent<Skywisp>()->m_ForceToConsole);
   ASSERT_NE(engine->Find("Managers"), nullptr);
   engine::Ref<GameController> controller = GameController::Instance();
   ASSERT_TRUE(controller);

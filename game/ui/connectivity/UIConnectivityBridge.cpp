@@ -2,8 +2,10 @@
 
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
+#include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/online/client/ConnectivityMonitor.h"
+#include "game/online/dusknet/DuskNetterManager.h"
 #include "game/ui/UIController.h"
 
 ENGINE_REGISTER(UIConnectivityBridge);
@@ -13,6 +15,9 @@ void UIConnectivityBridge::Fields(engine::FieldVisitor& v) {
 }
 
 void UIConnectivityBridge::Update() {
+  // The back-end client is made by the run controller's start; until it exists there is
+  // nothing to wait for, and a scene without it stays offline.
+  if (!engine::Engine::Current().FindComponent<DuskNetterManager>()) return;
   std::shared_ptr<ConnectivityMonitor::DuskNetterLink> link = ConnectivityMonitor::Primary();
   if (!link) return;
   engine::Ref<UIConnectivityBridge> self(this);

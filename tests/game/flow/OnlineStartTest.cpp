@@ -13,6 +13,7 @@
 #include "game/online/client/ConnectivityMonitor.h"
 #include "game/online/client/DuskNetTime.h"
 #include "game/online/dusknet/DuskNetterDefinitions.h"
+#include "game/online/dusknet/DuskNetterManager.h"
 #include "game/profile/store/StoreFrontManager.h"
 #include "game/ui/UIController.h"
 #include "game/ui/connectivity/UIConnectivityBridge.h"
@@ -118,10 +119,14 @@ TEST_F(OnlineStartTest, TheBridgeSwitchesEachNamedButtonsColliderOnUpAndDown) {
   UIConnectivityBridge::EnableButton(button, true);
   EXPECT_TRUE(collider->Enabled());
 
-  auto link = std::make_shared<FakeLink>();
-  ConnectivityMonitor::SetPrimary(link);
+  // The bridge waits for the back-end client, then takes its primary link.
   auto& bridge = engine->CreateObject("Bridge").AddComponent<UIConnectivityBridge>();
   bridge.OnlineOnlyButtons = {"ManagedNoSuchButton"};
+  engine->Step();
+  EXPECT_TRUE(bridge.Enabled());
+  DuskNetterManager::Instance();
+  auto link = std::make_shared<FakeLink>();
+  ConnectivityMonitor::SetPrimary(link);
   engine->Step();
   EXPECT_FALSE(bridge.Enabled());
   link->Up(nullptr);

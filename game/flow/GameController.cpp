@@ -163,7 +163,7 @@ void GameController::OnDestroy() {
 
 engine::Routine GameController::_DelayedInit() {
   WaterfallManager::LoadCached();
-  if (std::shared_ptr<ConnectivityMonitor> link = ConnectivityMonitor::Primary()) {
+  if (std::shared_ptr<ConnectivityMonitor::DuskNetterLink> link = ConnectivityMonitor::Primary()) {
     engine::Ref<GameController> self(this);
     link->OnConnectionUp.Subscribe(
         [self](std::shared_ptr<::DuskNetter> lNetter) {
@@ -245,7 +245,7 @@ void GameController::UnbindHooks() {
 
 bool GameController::HasInternet() const {
   if (OfflineGame) return true;
-  std::shared_ptr<ConnectivityMonitor> link = ConnectivityMonitor::Primary();
+  std::shared_ptr<ConnectivityMonitor::DuskNetterLink> link = ConnectivityMonitor::Primary();
   return link && link->CurrentlyOnline();
 }
 

@@ -164,6 +164,11 @@ struct Backend::Impl {
   bool signInSessionError = false;
   std::vector<std::string> serverList;
   int64_t dateTimeOffset = 0;
+  // The static-data document: its stamp, its content (a JSON object's text), and whether the
+  // static-data requests answer a server error.
+  int64_t staticDataStamp = 1;
+  std::string staticData = "{}";
+  bool staticDataError = false;
   std::string bomb;  // made on first use
 
   void Start(Node& node) {
@@ -247,10 +252,17 @@ struct Backend::Impl {
       return R"({"$classname":"DuskNetClient.GenericConfiguration.Core.GetGenericConfigurationResponse","Elements":{}})";
     if (name == "DuskNetClient.StaticDataAPI.Core.GetStaticDocumentRequest")
       return R"({"$classname":"DuskNetClient.StaticDataAPI.Core.GetStaticDocumentResponse","DocumentText":"{}","VariationName":""})";
+    if (staticDataError &&
+        (name == "DuskNetClient.StaticDataAPI.Core.GetStaticDataTimeStampRequest" ||
+         name == "DuskNetClient.StaticDataAPI.Core.GetStaticDataRequest"))
+      return R"({"$classname":"DuskNetClient.DuskNetError","message":"No such document"})";
     if (name == "DuskNetClient.StaticDataAPI.Core.GetStaticDataTimeStampRequest")
-      return R"({"$classname":"DuskNetClient.StaticDataAPI.Core.GetStaticDataTimeStampResponse","TimeStamp":1,"VariationName":""})";
+      return R"({"$classname":"DuskNetClient.StaticDataAPI.Core.GetStaticDataTimeStampResponse","TimeStamp":)" +
+             std::to_string(staticDataStamp) + R"(,"VariationName":"Default"})";
     if (name == "DuskNetClient.StaticDataAPI.Core.GetStaticDataRequest")
-      return R"({"$classname":"DuskNetClient.StaticDataAPI.Core.GetStaticDataResponse","StaticData":"{}","TimeStamp":1,"VariationName":""})";
+      return R"({"$classname":"DuskNetClient.StaticDataAPI.Core.GetStaticDataResponse","StaticData":)" +
+             staticData + R"(,"TimeStamp":)" + std::to_string(staticDataStamp) +
+             R"(,"VariationName":"Default"})";
     if (name == "DuskNetClient.Store.Cache.GetStoreDataVersion")
       return R"({"$classname":"DuskNetClient.Store.Cache.GetStoreDataVersionResponse","RevisionNumber":1,"CriticalVersion":1})";
     if (name == "DuskNetClient.Store.Core.GetStoreFronts")
@@ -550,6 +562,17 @@ void Backend::SetServerList(std::vector<std::string> servers) {
 void Backend::SetDateTimeOffsetMs(int64_t offset) {
   std::lock_guard lock(impl_->mutex);
   impl_->dateTimeOffset = offset;
+}
+
+void Backend::SetStaticData(int64_t stamp, std::string content) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->staticDataStamp = stamp;
+  impl_->staticData = std::move(content);
+}
+
+void Backend::SetStaticDataError(bool on) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->staticDataError = on;
 }
 
 void Backend::Stop() {

@@ -112,6 +112,10 @@ class Backend {
   // Heartbeat contents.
   void SetServerList(std::vector<std::string> servers);
   void SetDateTimeOffsetMs(int64_t offset);
+  // The static-data document every name answers with (variation "Default"); content is the
+  // text of a JSON object.
+  void SetStaticData(int64_t stamp, std::string content);
+  void SetStaticDataError(bool on);
 
   // Releases hanging nodes, then stops every node. Idempotent.
   void Stop();

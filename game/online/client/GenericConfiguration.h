@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "game/online/wire/DuskNetRequest.h"
-#include "game/profile/store/StoreRecord.h"
+#include "game/online/wire/StoreRecord.h"
 
 namespace DuskNetClient::GenericConfiguration::Core {
 

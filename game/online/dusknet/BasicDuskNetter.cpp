@@ -11,16 +11,6 @@
 
 namespace {
 
-ConnectivityMonitor::Factory& MonitorFactory() {
-  static ConnectivityMonitor::Factory factory;
-  static const bool registered = [] {
-    engine::Engine::AddResetHook([] { factory = nullptr; });
-    return true;
-  }();
-  (void)registered;
-  return factory;
-}
-
 constexpr std::string_view kNotParsable =
     "[DuskNet] Fatal Error: Returned data is not JSON parsable. This should never happen. ";
 constexpr std::string_view kNoRootArray =
@@ -29,15 +19,6 @@ constexpr std::string_view kNoRootArray =
 constexpr std::string_view kTooManyResults = "[DuskNet] Fatal Error: more results than requests. ";
 
 }  // namespace
-
-std::unique_ptr<ConnectivityMonitor> ConnectivityMonitor::Make(AuthenticatedDuskNetter& netter) {
-  if (MonitorFactory()) return MonitorFactory()(netter);
-  return std::make_unique<ConnectivityMonitor>();
-}
-
-void ConnectivityMonitor::SetFactory(Factory factory) {
-  MonitorFactory() = std::move(factory);
-}
 
 BasicDuskNetter::~BasicDuskNetter() = default;
 

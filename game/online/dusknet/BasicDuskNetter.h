@@ -97,7 +97,7 @@ class BasicDuskNetter : public DuskNetter, public std::enable_shared_from_this<B
   // list, fresh defaults, the platform, the version lookup queued.
   void Construct(std::vector<std::string> nodes);
 
-  std::unique_ptr<ConnectivityMonitor> m_Monitor;
+  std::shared_ptr<ConnectivityMonitor> m_Monitor;
 
  private:
   void WriteAndPost(const Batch& requests, const Options& options);
@@ -150,4 +150,3 @@ class AuthenticatedDuskNetter : public EncryptedDuskNetter {
  private:
   AuthenticatedDuskNetter() = default;
 };
-

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/online/wire/DuskNetRequest.h"
-#include "game/profile/store/StoreRecord.h"
+#include "game/online/wire/StoreRecord.h"
 
 namespace DuskNetClient::Store::Core {
 

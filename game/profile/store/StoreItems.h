@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/profile/store/StoreCore.h"
-#include "game/profile/store/StoreRecord.h"
+#include "game/online/wire/StoreRecord.h"
 
 #define PELK_LEVELED_UPGRADE_KINDS(X)                                                 \
   X(SurfboardUpgrade)                                                                 \

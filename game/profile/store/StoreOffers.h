@@ -10,7 +10,7 @@
 
 #include "game/online/wire/DuskNetRequest.h"
 #include "game/profile/store/StoreCore.h"
-#include "game/profile/store/StoreRecord.h"
+#include "game/online/wire/StoreRecord.h"
 
 namespace DuskNetClient::Store::RewardCode {
 

@@ -20,10 +20,10 @@ namespace flow_test {
 
 namespace fs = std::filesystem;
 
-class FakeLink : public ConnectivityMonitor {
+class FakeLink : public ConnectivityMonitor::DuskNetterLink {
  public:
   bool CurrentlyOnline() const override { return online; }
-  void Up(std::shared_ptr<DuskNetter> netter) {
+  void Up(std::shared_ptr<::DuskNetter> netter) {
     online = true;
     OnConnectionUp.Invoke(std::move(netter));
   }

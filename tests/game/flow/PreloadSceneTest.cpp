@@ -132,13 +132,15 @@ TEST_F(PreloadSceneTest, TheShippedStartReachesTheMainMenuOnTheLocalCatalogue) {
   EXPECT_TRUE(controller->OfflineGame);
   EXPECT_TRUE(controller->HasInternet());
   EXPECT_TRUE(controller->DuskNetter());
-  // The errors of every offline start: no link yet, and the netter's first requests (the
-  // version lookup and the generic configuration) refused.
+  // The errors of every offline start: the primary link made offline, and the netter's first
+  // requests (the version lookup, the heartbeat and the generic configuration) refused.
   const std::vector<std::string> errors = Errors();
-  ASSERT_EQ(errors.size(), 4u) << errors.back();
-  EXPECT_EQ(errors[0], "DELAYED INIT ON GAMECONTROLLER SETTING CONENCTION LOST");
-  EXPECT_EQ(errors[1], "[DuskNet] Could not get required client version from dusknet!");
-  for (size_t i = 2; i < errors.size(); ++i)
+  ASSERT_EQ(errors.size(), 7u) << errors.back();
+  EXPECT_EQ(errors[0], "PRIMARY CHECK");
+  EXPECT_EQ(errors[1], "SET PRIMARY NODE TO OFFLINE MODE");
+  EXPECT_EQ(errors[2], "DELAYED INIT ON GAMECONTROLLER SETTING CONENCTION LOST");
+  EXPECT_EQ(errors[3], "[DuskNet] Could not get required client version from dusknet!");
+  for (size_t i = 4; i < errors.size(); ++i)
     EXPECT_NE(errors[i].find("is not on the allow-list"), std::string::npos) << errors[i];
 }
 

@@ -38,7 +38,7 @@ using engine::Vector3;
 const Vector3 kSeat{5, 1, 0};
 
 // A primary link that says what it is told.
-class Link : public ConnectivityMonitor {
+class Link : public ConnectivityMonitor::DuskNetterLink {
  public:
   bool CurrentlyOnline() const override { return online; }
   bool online = false;

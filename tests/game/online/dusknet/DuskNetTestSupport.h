@@ -43,6 +43,12 @@ class DuskNetTest : public ::testing::Test {
 
   engine::HttpClient& Http() { return engine.Service<engine::HttpClient>(); }
 
+  // Netters without a link: no hooks, no heartbeat, for tests of the netter alone.
+  static void BareNetters() {
+    ConnectivityMonitor::SetFactory(
+        [](AuthenticatedDuskNetter&) { return std::make_shared<ConnectivityMonitor>(); });
+  }
+
   void AddSpool() { engine.CreateObject("Spool").AddComponent<DuskNetWWWSpool>(); }
 
   std::vector<std::string> Nodes(std::initializer_list<int> nodes) const {

@@ -55,7 +55,7 @@ TEST_F(DuskNetterManagerTest, InstanceMakesTheManagerItsSpoolAndOneNetterPerDefi
   std::vector<AuthenticatedDuskNetter*> monitored;
   ConnectivityMonitor::SetFactory([&](AuthenticatedDuskNetter& netter) {
     monitored.push_back(&netter);
-    return std::make_unique<ConnectivityMonitor>();
+    return std::make_shared<ConnectivityMonitor>();
   });
   DuskNetterDefinitions::SetInMemory(
       Definitions({{"Main", Nodes({0, 1, 2})}, {"Other", Nodes({1})}}));
@@ -196,7 +196,8 @@ TEST(DuskNetterManagerResetTest, ResettingTheEngineMidTransferRunsClean) {
     netter->Send(request);
     request->dusknetRequestCompleteCallback = [&](DuskNetRequest&) { ++calls; };
     for (int i = 0; i < 5; ++i) engine.Step();
-    EXPECT_EQ(DuskNetWWWSpool::Count(), 2);
+    // The version lookup, the first heartbeat and the request.
+    EXPECT_EQ(DuskNetWWWSpool::Count(), 3);
   }
   EXPECT_EQ(calls, 0);
 }
@@ -214,10 +215,13 @@ TEST_F(DuskNetterManagerTest, AScoreSentThroughTheRunControllersNetterIsAnswered
   ASSERT_TRUE(Drain());
   EXPECT_EQ(calls, 1);
   EXPECT_NE(std::dynamic_pointer_cast<VoidResponse>(score->dusknetResponse), nullptr);
-  auto log = server.ApiRequests();
+  // The score's envelope, beside the link's heartbeat.
+  std::vector<backend::LoggedRequest> log;
+  for (auto& request : server.ApiRequests())
+    if (request.body.find("\"DuskNetClient.Leaderboards.Standard.SubmitScore\"") !=
+        std::string::npos)
+      log.push_back(request);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].body.find("\"DuskNetClient.Leaderboards.Standard.SubmitScore\""),
-            std::string::npos);
   EXPECT_NE(log[0].body.find("1234"), std::string::npos);
 }
 

@@ -20,7 +20,10 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 class RequestPipelineTest : public DuskNetTest {
  protected:
-  RequestPipelineTest() { AddSpool(); }
+  RequestPipelineTest() {
+    BareNetters();
+    AddSpool();
+  }
 
   // Sends and counts the callbacks of the request.
   std::shared_ptr<DuskNetRequest> Track(std::shared_ptr<DuskNetRequest> request) {

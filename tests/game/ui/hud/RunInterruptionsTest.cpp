@@ -97,8 +97,9 @@ class RunInterruptionsTest : public ::testing::Test {
   }
 
   fs::path dir;
-  engine::Engine engine;
+  // Declared before the engine, so the engine's last lines still find it.
   std::vector<std::string> lines;
+  engine::Engine engine;
   S* script = nullptr;
   engine::Ref<UIController> ui;
   engine::Ref<GameHUD> hud;

@@ -1,4 +1,4 @@
-#include "game/profile/store/StoreRecord.h"
+#include "game/online/wire/StoreRecord.h"
 
 namespace StoreWire {
 

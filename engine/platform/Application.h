@@ -59,6 +59,11 @@ class Application : public EngineService {
   // Whether touches can arrive; the scripted input turns it on when a script touches.
   bool HasTouch() const { return hasTouch_; }
   void SetHasTouch(bool hasTouch) { hasTouch_ = hasTouch; }
+  // How the player drives the game, apart from the platform identity: the
+  // headless front is a touch screen, the window a desktop.
+  enum class InputKind { Touch, Console, Desktop };
+  InputKind GetInputKind() const { return inputKind_; }
+  void SetInputKind(InputKind kind) { inputKind_ = kind; }
 
   const std::string& ProductName() const { return productName_; }
   void SetProductName(std::string name) { productName_ = std::move(name); }
@@ -87,6 +92,7 @@ class Application : public EngineService {
   int sleepTimeout_ = kSystemSetting;
   PlatformKind platform_ = PlatformKind::Android;
   bool hasTouch_ = false;
+  InputKind inputKind_ = InputKind::Touch;
   std::string productName_ = "Pelk";
   std::string version_ = "1.0.0";
   std::string companyName_ = "Pelk";

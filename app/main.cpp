@@ -103,10 +103,17 @@ int main(int argc, char** argv) {
     engine.Service<engine::InputService>().Use(std::move(*script));
   }
   if (window && !window->Open()) {
+    // A window that cannot open leaves the input and the platform facts as they were.
+    if (options.screenshot) {
+      std::fprintf(stderr, "pelk: the window cannot open (see the error above): no screenshot\n");
+      return 1;
+    }
     std::fprintf(stderr,
-                 "pelk: the window cannot open (see the error above); --headless runs "
-                 "without one\n");
-    return 1;
+                 "pelk: the window cannot open (see the error above), so the game runs "
+                 "headless\n");
+    window.reset();
+    headless.emplace(engine);
+    headless->PrintFrom(options.logLevel);
   }
   if (!engine.LoadScene(scene)) {
     const std::vector<std::string> names = pelk::SceneNames(resources.ContentRoot());

@@ -217,12 +217,16 @@ bool WindowInput::Handle(const SDL_Event& event) {
     // A joystick counts once a controller mapping knows it, also a mapping
     // added after SDL first saw the device.
     case SDL_CONTROLLERDEVICEADDED:
-    case SDL_JOYDEVICEADDED:
       Added(event.cdevice.which);
       return true;
+    case SDL_JOYDEVICEADDED:
+      Added(event.jdevice.which);
+      return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_JOYDEVICEREMOVED:
       Removed(event.cdevice.which);
+      return true;
+    case SDL_JOYDEVICEREMOVED:
+      Removed(event.jdevice.which);
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:

@@ -221,6 +221,9 @@ void WindowFront::Draw() {
   if (!imgui_) return;
   auto* backend = dynamic_cast<ImGuiBackend*>(&engine_.Service<GuiService>().Backend());
   if (!backend) return;
+  // Only a pass run in this frame has something to draw.
+  if (backend->Passes() == drawnPasses_) return;
+  drawnPasses_ = backend->Passes();
   ImGui::SetCurrentContext(backend->Context());
   if (ImDrawData* data = ImGui::GetDrawData(); data && data->Valid && data->CmdListsCount > 0) {
     ImGui_ImplOpenGL3_NewFrame();

@@ -112,6 +112,7 @@ class WindowFront {
   int drawWidth_ = 0, drawHeight_ = 0;
   bool closed_ = false;
   bool imgui_ = false;
+  int64_t drawnPasses_ = 0;  // GUI passes drawn so far
   std::optional<int64_t> screenshotFrame_;
   std::filesystem::path screenshotFile_;
   Timings timings_;

@@ -32,7 +32,9 @@ std::optional<double> Step(const std::string& text) {
 
 const char* const kUsage =
     "usage: pelk [options]\n"
-    "  --headless          run without a window (the only front for now)\n"
+    "  --headless          run without a window (the default when there is no display)\n"
+    "  --window WxH        the window's size in pixels (default 1280x720)\n"
+    "  --screenshot FILE   write frame N of --frames N as a PNG, then quit (window only)\n"
     "  --frames N          stop after N frames\n"
     "  --seconds S         stop after S seconds of frames\n"
     "  --step T            seconds per frame, as 1/60 or 0.0167 (default 1/60)\n"
@@ -59,14 +61,15 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
     if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--headless") {
-      // The only front there is.
+      o.headless = true;
     } else if (flag == "--quiet" || flag == "-q") {
       o.logLevel = engine::LogLevel::Warning;
     } else if (flag == "--offline") {
       o.offline = true;
     } else if (flag == "--frames" || flag == "--seconds" || flag == "--step" || flag == "--seed" ||
                flag == "--input" || flag == "--data-dir" || flag == "--content" ||
-               flag == "--scene" || flag == "--log-level") {
+               flag == "--scene" || flag == "--log-level" || flag == "--window" ||
+               flag == "--screenshot") {
       auto v = value();
       if (!v) return flag + " needs a value";
       if (flag == "--frames") {
@@ -93,6 +96,17 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
         o.dataDir = *v;
       } else if (flag == "--content") {
         o.contentDir = *v;
+      } else if (flag == "--window") {
+        const size_t x = v->find('x');
+        auto w = x == std::string::npos ? std::nullopt : Number<int>(v->substr(0, x));
+        auto h = x == std::string::npos ? std::nullopt : Number<int>(v->substr(x + 1));
+        if (!w || !h || *w < 64 || *h < 64 || *w > 16384 || *h > 16384)
+          return "--window takes a size such as 1280x720 (64 to 16384 each way), not \"" + *v +
+                 "\"";
+        o.windowWidth = *w;
+        o.windowHeight = *h;
+      } else if (flag == "--screenshot") {
+        o.screenshot = *v;
       } else if (flag == "--log-level") {
         if (*v == "error")
           o.logLevel = engine::LogLevel::Error;
@@ -109,6 +123,7 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
       return "unknown option \"" + flag + "\" (try --help)";
     }
   }
+  if (o.screenshot && !o.frames) return "--screenshot needs --frames N: the frame to write";
   return o;
 }
 

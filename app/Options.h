@@ -25,6 +25,11 @@ struct Options {
   engine::LogLevel logLevel = engine::LogLevel::Info;  // what the log prints
   // No back-end traffic: every transfer is refused before it connects.
   bool offline = false;
+  // The headless front even where a display is there.
+  bool headless = false;
+  int windowWidth = 1280, windowHeight = 720;
+  // Write the last frame of the budget as a PNG (needs --frames).
+  std::optional<std::filesystem::path> screenshot;
 };
 
 // The options, or a one-line error.

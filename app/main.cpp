@@ -1,11 +1,13 @@
 // The pelk executable: parses the command line, sets the engine up and runs the
-// build's first scene (or the one asked for) on the headless front until the
+// build's first scene (or the one asked for) in a window when there is a
+// display (on the headless front with --headless or without one) until the
 // game quits or the frame budget is spent; without a budget it plays in real
 // time until interrupted, and quits the game cleanly then.
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/HeadlessFront.h"
+#include "engine/platform/WindowFront.h"
 
 namespace {
 
@@ -47,9 +50,31 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const bool windowed = !options.headless && engine::WindowFront::DisplayAvailable();
+  if (!options.headless && !windowed)
+    std::fprintf(stderr, "pelk: no display, so the game runs headless\n");
+  if (options.screenshot && !windowed) {
+    std::fprintf(stderr, "pelk: --screenshot needs a window, and there is none\n");
+    return 2;
+  }
+
   engine::Engine engine(engine::EngineConfig{.fixedStep = options.step, .seed = options.seed});
-  engine::HeadlessFront front(engine);
-  front.PrintFrom(options.logLevel);
+  std::optional<engine::HeadlessFront> headless;
+  std::optional<engine::WindowFront> window;
+  if (windowed) {
+    // A frame budget runs as fast as it can in fixed steps, as headless; real-time play
+    // follows the display and the wall clock.
+    const bool realTime = pelk::PacedToRealTime(options);
+    window.emplace(engine, engine::WindowOptions{
+                               .width = options.windowWidth,
+                               .height = options.windowHeight,
+                               .fixedStep = realTime ? std::nullopt : std::optional(options.step),
+                               .vsync = realTime});
+    window->PrintFrom(options.logLevel);
+  } else {
+    headless.emplace(engine);
+    headless->PrintFrom(options.logLevel);
+  }
   if (options.dataDir) engine.Service<engine::PrefsService>().SetDataDirectory(*options.dataDir);
   // An empty allow-list refuses every transfer at the next poll, so the spool's draws fall on
   // the same frames in every run of one seed.
@@ -77,6 +102,19 @@ int main(int argc, char** argv) {
     engine.Service<engine::Application>().SetHasTouch(script->UsesTouch());
     engine.Service<engine::InputService>().Use(std::move(*script));
   }
+  if (window && !window->Open()) {
+    // A window that cannot open leaves the input and the platform facts as they were.
+    if (options.screenshot) {
+      std::fprintf(stderr, "pelk: the window cannot open (see the error above): no screenshot\n");
+      return 1;
+    }
+    std::fprintf(stderr,
+                 "pelk: the window cannot open (see the error above), so the game runs "
+                 "headless\n");
+    window.reset();
+    headless.emplace(engine);
+    headless->PrintFrom(options.logLevel);
+  }
   if (!engine.LoadScene(scene)) {
     const std::vector<std::string> names = pelk::SceneNames(resources.ContentRoot());
     if (std::find(names.begin(), names.end(), scene) == names.end())
@@ -85,10 +123,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (pelk::PacedToRealTime(options)) front.PaceFrames(options.step);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-  front.StopWhen([] { return g_interrupt != 0; });
-  front.Run(pelk::FrameBudget(options));
+  if (window) {
+    if (options.screenshot) window->ScreenshotAt(*options.frames, *options.screenshot);
+    window->StopWhen([] { return g_interrupt != 0; });
+    window->Run(pelk::FrameBudget(options));
+    window->LogTimings();
+  } else {
+    if (pelk::PacedToRealTime(options)) headless->PaceFrames(options.step);
+    headless->StopWhen([] { return g_interrupt != 0; });
+    headless->Run(pelk::FrameBudget(options));
+  }
   return g_interrupt ? 128 + int(g_interrupt) : 0;
 }

@@ -32,6 +32,8 @@ class AudioSource : public Behaviour {
   // False while paused and once a one-shot has reached its end.
   bool IsPlaying() const { return playing_ && !paused_; }
   bool IsPaused() const { return playing_ && paused_; }
+  // Playing, but still within the delay of PlayDelayed.
+  bool Waiting() const { return playing_ && delay_ > 0; }
 
   // The playback position in seconds, within [0, length].
   float Time() const { return float(position_); }

@@ -78,6 +78,7 @@ struct ImGuiBackend::State {
   int64_t passes = 0;
   int vertices = 0;
   std::string text;  // the text area's buffer
+  std::function<void()> frameStart;
 
   State() {
     IMGUI_CHECKVERSION();
@@ -150,6 +151,14 @@ int ImGuiBackend::VertexCount() const {
   return state_->vertices;
 }
 
+ImGuiContext* ImGuiBackend::Context() const {
+  return state_->context;
+}
+
+void ImGuiBackend::SetFrameStart(std::function<void()> call) {
+  state_->frameStart = std::move(call);
+}
+
 Rect ImGuiBackend::LastRect() const {
   return state_->lastRect;
 }
@@ -157,6 +166,7 @@ Rect ImGuiBackend::LastRect() const {
 void ImGuiBackend::BeginPass(const GuiPass& pass) {
   State& s = *state_;
   ImGui::SetCurrentContext(s.context);
+  if (s.frameStart) s.frameStart();
   ImGuiIO& io = ImGui::GetIO();
   const float scale = pass.scale;
   io.DisplaySize = ImVec2(std::max(pass.screenPixels.x / scale, 1.0f),

@@ -9,9 +9,12 @@
 // their content's size and FlexibleSpace adds nothing. Textures draw as their
 // outline, since headless textures have no pixels.
 
+#include <functional>
 #include <memory>
 
 #include "engine/gui/GuiBackend.h"
+
+struct ImGuiContext;
 
 namespace engine {
 
@@ -25,6 +28,12 @@ class ImGuiBackend : public GuiBackend {
   int64_t Passes() const;
   // Vertices in the last pass's draw data: something was drawn.
   int VertexCount() const;
+  // The back end's own ImGui context, for a window's platform and renderer
+  // back ends; and a call made in every pass right before ImGui's frame
+  // starts (a window's platform back end begins its frame there), before the
+  // pass sets the display and mouse, which keep the engine's values.
+  ImGuiContext* Context() const;
+  void SetFrameStart(std::function<void()> call);
 
   void BeginPass(const GuiPass& pass) override;
   void EndPass() override;

@@ -36,6 +36,7 @@ bool Mesh::SetData(MeshData data) {
   if (data.subMeshes.empty() && !data.indices.empty())
     data.subMeshes.push_back({0, int32_t(data.indices.size())});
   data_ = std::move(data);
+  ++revision_;
   Bounds box = Bounds::Empty();
   for (const Vector3& p : data_.positions) box.Encapsulate(p);
   SetLocalBounds(data_.positions.empty() ? Bounds() : box);

@@ -55,6 +55,8 @@ class Mesh : public Asset {
     boundsSize_ = bounds.Size();
   }
   int32_t TriangleIndexCount() const { return int32_t(data_.indices.size()); }
+  // Moves on with every SetData, so a window knows when to upload again.
+  uint32_t Revision() const { return revision_; }
 
   void Fields(FieldVisitor& v) override;
 
@@ -62,6 +64,7 @@ class Mesh : public Asset {
   MeshData data_;
   Vector3 boundsCenter_;
   Vector3 boundsSize_;
+  uint32_t revision_ = 0;
 };
 
 }  // namespace engine

@@ -21,18 +21,21 @@ bool Texture::SetPixels(std::vector<uint8_t> rgbaTopRowFirst) {
     return false;
   }
   rgba_ = std::move(rgbaTopRowFirst);
+  ++revision_;
   return true;
 }
 
 std::span<uint8_t> Texture::EditPixels() {
   if (rgba_.empty() && width_ > 0 && height_ > 0)
     rgba_.resize(size_t(width_) * size_t(height_) * 4);
+  ++revision_;
   return rgba_;
 }
 
 void Texture::SetPixel(int32_t x, int32_t y, Color color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   if (rgba_.empty()) rgba_.resize(size_t(width_) * size_t(height_) * 4);
+  ++revision_;
   const Color32 c(color);
   uint8_t* out = &rgba_[Offset(x, y)];
   out[0] = c.r;

@@ -25,7 +25,11 @@ class Texture : public Asset {
     width_ = width;
     height_ = height;
     rgba_.clear();
+    ++revision_;
   }
+  // Moves on whenever the size or the pixels may have changed (EditPixels
+  // counts as a change), so a window knows when to upload again.
+  uint32_t Revision() const { return revision_; }
 
   // RGBA bytes, top row first; empty until pixels are set.
   std::span<const uint8_t> Pixels() const { return rgba_; }
@@ -52,6 +56,7 @@ class Texture : public Asset {
   }
 
   std::vector<uint8_t> rgba_;  // top row first; empty until a pixel is set
+  uint32_t revision_ = 0;
 };
 
 }  // namespace engine

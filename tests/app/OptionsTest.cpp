@@ -21,6 +21,14 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(FrameBudget(s), 100);
   EXPECT_GT(FrameBudget(std::get<Options>(ParseOptions({}))), int64_t(1) << 60);
   EXPECT_TRUE(std::get<Options>(ParseOptions({"--help"})).help);
+
+  auto w = std::get<Options>(
+      ParseOptions({"--window", "800x600", "--frames", "30", "--screenshot", "shot.png"}));
+  EXPECT_EQ(w.windowWidth, 800);
+  EXPECT_EQ(w.windowHeight, 600);
+  EXPECT_EQ(w.screenshot, "shot.png");
+  EXPECT_FALSE(w.headless);
+  EXPECT_TRUE(std::get<Options>(ParseOptions({"--headless"})).headless);
 }
 
 TEST(Options, BadCommandLinesGiveOneLine) {
@@ -40,6 +48,10 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {{"--log-level"}, "--log-level needs a value"},
       {{"--log-level", "debug"}, "--log-level takes error, warning or info, not \"debug\""},
       {{"--log-level", "Error"}, "--log-level takes error, warning or info"},
+      {{"--window", "800"}, "--window takes a size such as 1280x720"},
+      {{"--window", "10x10"}, "--window takes a size"},
+      {{"--window", "800x600x2"}, "--window takes a size"},
+      {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
   };
   for (const Case& c : cases) {
     auto result = ParseOptions(c.args);
@@ -82,8 +94,9 @@ TEST(Options, OnlyARunWithoutABudgetIsPacedToRealTime) {
 }
 
 TEST(Options, SceneNamesAreTheSceneFiles) {
-  EXPECT_EQ(SceneNames(PELK_CONTENT_DIR),
-            (std::vector<std::string>{"demo", "preload", "scene"}));  // scenes.json is the build list
+  EXPECT_EQ(
+      SceneNames(PELK_CONTENT_DIR),
+      (std::vector<std::string>{"demo", "preload", "scene"}));  // scenes.json is the build list
   EXPECT_EQ(SceneNames(PELK_TEST_FIXTURES "/content"),
             (std::vector<std::string>{"achievements", "input", "probe", "render"}));
   EXPECT_TRUE(SceneNames("/nonexistent/pelk-content").empty());

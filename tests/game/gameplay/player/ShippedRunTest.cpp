@@ -130,8 +130,8 @@ TEST_F(ShippedRun, WithNoInputTheTrolleyHitsObstaclesAndTheRunEndsByADeath) {
   EXPECT_EQ(user.GetDeathsOfType(DeathType::obstacle), 1);
   EXPECT_EQ(user.GetTotalDeaths(), 1);
   ASSERT_TRUE(player->m_GOPanel);
-  EXPECT_EQ(player->m_GOPanel->m_Coins, std::to_string(player->gold()));
-  EXPECT_EQ(player->m_GOPanel->m_Meters, player->distanceAsDisplayString());
+  EXPECT_EQ(player->m_GOPanel->ShownCoins(), std::to_string(player->gold()));
+  EXPECT_EQ(player->m_GOPanel->ShownMeters(), player->distanceAsDisplayString());
   EXPECT_GT(player->gold(), 0);
   EXPECT_EQ(engine::Time::TimeScale(), 1);  // the HUD's death step runs at full speed
   EXPECT_FALSE(Generator::Instance()->Enabled());

@@ -10,3 +10,15 @@ void MenuHooks::MainMenuPostFade() {
 bool MenuHooks::OfferPopupOpen() {
   return OfferPopupIsOpen && OfferPopupIsOpen();
 }
+
+engine::SceneObject* MenuHooks::OfferPopupObject() {
+  return OfferPopupSafeInstance ? OfferPopupSafeInstance() : nullptr;
+}
+
+bool MenuHooks::OfferAvailable() {
+  return OfferPopupIsOfferAvailable && OfferPopupIsOfferAvailable();
+}
+
+std::string MenuHooks::OfferRemaining() {
+  return OfferPopupGetRemaining ? OfferPopupGetRemaining() : std::string();
+}

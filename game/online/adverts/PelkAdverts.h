@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/content/Enum.h"
 #include "game/foundation/base/SingletonBehaviour.h"
 
 enum class AdvertDisplayResult { Complete = 0, Skipped = 1, Failed = 2, NotReady = 3, Unknown = 4 };
@@ -35,3 +36,11 @@ class PelkAdverts : public SingletonBehaviour<PelkAdverts> {
   // The sector name the server's priority list knows the placement by.
   static std::string_view GetSectorName(AdSector lSector);
 };
+
+ENGINE_ENUM_NAMES(PelkAdverts::AdSector, {PelkAdverts::AdSector::INTERSTITIAL, "INTERSTITIAL"},
+                  {PelkAdverts::AdSector::SAVE_ME, "SAVE_ME"},
+                  {PelkAdverts::AdSector::START_BOOST, "START_BOOST"},
+                  {PelkAdverts::AdSector::COIN_OFFER, "COIN_OFFER"},
+                  {PelkAdverts::AdSector::WATERFALL, "WATERFALL"},
+                  {PelkAdverts::AdSector::BOOT_INTERSTITIAL, "BOOT_INTERSTITIAL"},
+                  {PelkAdverts::AdSector::DOUBLE_VIDEO, "DOUBLE_VIDEO"});

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the shipped riding characters: one model template per character
 under GameCharacters/ (char_<key>, the key being the character's enumeration
-name) and the animation clips they share under GameCharacters/Clips/.
+name), the animation clips they share under GameCharacters/Clips/, and the
+figure the main menu stands behind its buttons under MenuAnims/ (char_<key>).
 
     tools/make_characters.py [--out content/Resources]
 
@@ -28,6 +29,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.path.join(HERE, "..", "game")
 ROOT = "GameCharacters"
+MENU_ROOT = "MenuAnims"
 CLIPS = ROOT + "/Clips"
 
 # Seconds per animation; any animation not listed runs a second. The quick
@@ -180,6 +182,16 @@ def character(key, animations):
     }]}
 
 
+def menu_figure(key):
+    """The character's figure alone, as the main menu shows it: no controller and no bodies."""
+    ids = Ids()
+    return {"$objects": [{
+        "name": "char_" + key,
+        "id": ids.take(),
+        "children": figure(ids, key),
+    }]}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(HERE, "..", "content", "Resources"))
@@ -199,6 +211,7 @@ def main():
                    {"$class": "AnimationClip", "m_Length": LENGTHS.get(clip, DEFAULT_LENGTH)})
     for key in characters:
         write_json(os.path.join(args.out, ROOT, "char_" + key + ".json"), character(key, animations))
+        write_json(os.path.join(args.out, MENU_ROOT, "char_" + key + ".json"), menu_figure(key))
     print(f"make_characters: {len(characters)} characters, {len(animations)} clips")
 
 

@@ -143,9 +143,8 @@ void GameOverPanel::CountDisplay() {
       Skywisp::Log("Already registered for notifications.");
     } else {
       Skywisp::Log("Not already registered for notifications, registering now.");
-      engine::Ref<GameController> game = GameController::Instance();
       notifications->RegisterForNotifications(
-          game ? game->DuskNetter() : nullptr,
+          RunControllerNetter::Get(),
           std::string(engine::EnumName(GameController::CurrentLocale())));
     }
     notifications->EnableLocalNotifications();
@@ -158,8 +157,8 @@ void GameOverPanel::CountDisplay() {
 }
 
 void GameOverPanel::SubmitScore() {
-  engine::Ref<GameController> game = GameController::Instance();
-  std::shared_ptr<DuskNetter> netter = game ? game->DuskNetter() : nullptr;
+  // The run controller's netter, GameController.DuskNetter.
+  std::shared_ptr<DuskNetter> netter = RunControllerNetter::Get();
   if (!netter) return;
   engine::Ref<PlayerController> player = PlayerController::Instance();
   const double distance = player ? player->distance() : 0.0;

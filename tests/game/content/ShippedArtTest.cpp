@@ -40,6 +40,8 @@ class ShippedArtTest : public ::testing::Test {
     engine.Logs().Subscribe([this](const engine::LogLine& l) {
       // The run controller reports once that it starts with no back-end link.
       if (l.text == "DELAYED INIT ON GAMECONTROLLER SETTING CONENCTION LOST") return;
+      // The menu's figure names every load it makes on the error channel.
+      if (l.text.starts_with("MenuAnims/")) return;
       if (l.type == engine::LogType::Error || l.type == engine::LogType::Exception)
         errors.push_back(l.text);
     });

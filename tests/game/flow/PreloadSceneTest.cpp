@@ -129,8 +129,10 @@ TEST_F(PreloadSceneTest, TheShippedStartReachesTheMainMenuOnTheLocalCatalogue) {
   EXPECT_TRUE(controller->HasInternet());
   EXPECT_TRUE(controller->DuskNetter());
   // The errors of every offline start: no link yet, and the netter's first requests (the
-  // version lookup and the generic configuration) refused.
-  const std::vector<std::string> errors = Errors();
+  // version lookup and the generic configuration) refused; besides them the menu's figure names
+  // the template it loads.
+  std::vector<std::string> errors = Errors();
+  EXPECT_EQ(std::erase(errors, "MenuAnims/char_pelk"), 1u);
   ASSERT_EQ(errors.size(), 4u) << errors.back();
   EXPECT_EQ(errors[0], "DELAYED INIT ON GAMECONTROLLER SETTING CONENCTION LOST");
   EXPECT_EQ(errors[1], "[DuskNet] Could not get required client version from dusknet!");

@@ -205,10 +205,12 @@ TEST_F(MainMenuTest, AMenuWhosePanelIsMissingLogsAndDoesNothing) {
   Wake();
   StepPastFade();
   controller->DisplayPanel("MainMenu", true);
-  for (auto handler :
-       {&MainMenu::SettingsButtonPressed, &MainMenu::LanguagePressed, &MainMenu::WaterfallPressed,
-        &MainMenu::DailyPressed, &MainMenu::LeaderboardsPressed, &MainMenu::ShopsButtonPressed})
-    (menu->*handler)();
+  menu->SettingsButtonPressed();
+  menu->LanguagePressed();
+  menu->WaterfallPressed();
+  menu->DailyPressed();
+  menu->LeaderboardsPressed();
+  menu->ShopsButtonPressed();
   EXPECT_EQ(CountLines(engine::LogType::Error, "is not there"), 6);
   StepPastFade();
   EXPECT_TRUE(controller->PanelIsOpen("MainMenu"));

@@ -67,8 +67,11 @@ engine::Routine RunFixture::p_Run() {
   // As the play button does: the profile's character, its power-ups, the run.
   player->SetPlayerCharacter({});
   player->ResetPowerupStack();
-  // As the play button does: the HUD shows, then the run starts.
-  if (engine::Ref<UIController> ui = UIController::Instance()) ui->DisplayPanel("GameHUD", true);
+  // As the play button does: the menu hides and the HUD shows, then the run starts.
+  if (engine::Ref<UIController> ui = UIController::Instance()) {
+    ui->DisplayPanel("MainMenu", false);
+    ui->DisplayPanel("GameHUD", true);
+  }
   controller->StartRun();
   engine::Log::Info("Run started on " + std::string(generator->CurrentScene()
                                                         ? generator->CurrentScene()->m_name

@@ -6,22 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputService.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/UIService.h"
 #include "game/flow/GameController.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/player/PlayerController.h"
+#include "game/profile/User.h"
 #include "game/ui/FullScreenFade.h"
+#include "game/ui/GameOverPanel.h"
 #include "game/ui/KnockTexture.h"
 #include "game/ui/UIController.h"
 #include "game/ui/menu/MainMenu.h"
+#include "game/ui/runend/DeathPanel.h"
 #include "tests/game/ui/runend/RunEndStandIns.h"
 #include "tests/support/RunFixture.h"
 
@@ -167,6 +174,97 @@ TEST_F(MenuLoopTest, TheLoopFileReachesTheRunAndItsPauseAndResume) {
   EXPECT_TRUE(resumed) << "the run resumes once the countdown has ended";
   EXPECT_FALSE(ui->PanelIsOpen("MainMenu"));
   EXPECT_TRUE(ui->PanelIsOpen("GameHUD"));
+}
+
+// Stand-ins for the two cut-scene pieces the game does not have yet: the knock intro, which a
+// tap ends and which starts the trolley, and the tap catcher over the death scene, which ends
+// the death sequence. Both are played by the same file as the rest of the loop.
+class CutSceneStandIns {
+ public:
+  explicit CutSceneStandIns(engine::Engine& engine) {
+    engine.AddFrameHook(engine::FrameHook::EndOfFrame, [this] { Frame(); });
+  }
+  void Frame() {
+    engine::Ref<UIController> ui = UIController::Instance();
+    if (!ui) return;
+    if (!clicker) {
+      engine::SceneObject* root = engine::UI::FindByPath("UI Root");
+      if (!root) return;
+      clicker =
+          &engine::Engine::Current().CreateObject("DeathAnimClicker", &root->GetTransform(), false);
+    }
+    const bool tapped =
+        std::any_of(engine::Input::Touches().begin(), engine::Input::Touches().end(),
+                    [](const engine::Touch& t) { return t.phase == engine::TouchPhase::Began; });
+    const bool hud = ui->PanelIsOpen("GameHUD");
+    if (hud && !hudWasOpen) introPending = true;
+    hudWasOpen = hud;
+    engine::Ref<PlayerController> player = PlayerController::Instance();
+    if (introPending && hud && tapped && player && player->Enabled()) {
+      introPending = false;
+      player->StartPlayer();
+      ++intros;
+    }
+    const bool death = ui->PanelIsOpen("DeathAnimPanel");
+    if (death && !clicker->ActiveSelf() && !deathSeen) {
+      deathSeen = true;
+      clicker->SetActive(true);
+    } else if (clicker->ActiveSelf() && tapped) {
+      clicker->SetActive(false);
+      DeathPanel::Hide();
+    }
+    if (!death) deathSeen = false;
+  }
+
+  engine::SceneObject* clicker = nullptr;
+  bool hudWasOpen = false;
+  bool introPending = false;
+  bool deathSeen = false;
+  int intros = 0;
+};
+
+TEST_F(MenuLoopTest, TheWholeLoopTwiceWithTheCutScenesStoodIn) {
+  CutSceneStandIns standIns(engine);
+  auto file = S::LoadFile(fs::path(PELK_TEST_FIXTURES) / "input" / "menu_loop.txt");
+  ASSERT_TRUE(file);
+  input = &engine.Service<engine::InputService>().Use(std::move(*file));
+  BootToMenu();
+  std::vector<std::string> seen;
+  const char* kWatched[] = {"MainMenu", "PausePanel", "LifeRestoredPanel", "DeathAnimPanel",
+                            "GameOverPanel"};
+  std::map<std::string, bool> open;
+  for (int i = 0; i < 60 * 400 && !input->Finished(); ++i) {
+    engine.Step();
+    for (const char* name : kWatched) {
+      const bool now = ui->PanelIsOpen(name);
+      if (now && !open[name]) seen.push_back(name);
+      open[name] = now;
+    }
+  }
+  ASSERT_TRUE(input->Finished()) << "the file stopped at a screen that never came";
+  const std::vector<std::string> pass = {"PausePanel", "LifeRestoredPanel", "DeathAnimPanel",
+                                         "GameOverPanel", "MainMenu"};
+  std::vector<std::string> expected = {"MainMenu"};
+  expected.insert(expected.end(), pass.begin(), pass.end());
+  expected.insert(expected.end(), pass.begin(), pass.end());
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(standIns.intros, 2);
+  EXPECT_EQ(Count("Game over screen display count: 1"), 1);
+  EXPECT_EQ(Count("Game over screen display count: 2"), 1);
+  EXPECT_EQ(Count("[Metrics] Runs"), 2) << "one run event per pass";
+  EXPECT_TRUE(ui->PanelIsOpen("MainMenu"));
+
+  User& user = *User::Instance();
+  int32_t displays = 0, deaths = 0, tokens = -1;
+  user.GetSetting(GameOverPanel::DISPLAYED_COUNT_KEY, displays);
+  user.GetSetting(User::DEATHS_TOTAL, deaths);
+  user.GetSetting(User::WHEEL_TOKEN, tokens);
+  EXPECT_EQ(displays, 2);
+  EXPECT_EQ(deaths, 2);
+  EXPECT_LE(tokens, 0);
+  int32_t best = 0;
+  user.GetSetting(User::DISTANCE_HIGHEST, best);
+  EXPECT_GT(best, 0) << "the better of the two runs' distances";
 }
 
 }  // namespace

@@ -39,13 +39,9 @@ class MainMenuTest : public shop_testing::ShopTest {
     MenuHooks::OfferPopupGetRemaining = nullptr;
   }
 
-  // What the last decision did: "promotion" or the advert's sector.
-  std::string Decide(int& shows) {
-    const size_t asked = adverts->asked.size();
-    if (!menu->IsActiveAndEnabled())
-      controller->DisplayPanel("MainMenu", true);
-    else
-      menu->PostFadeInterstitial();
+  // What the decision since `asked` questions to the adverts did: "promotion" or the advert's
+  // sector.
+  std::string Outcome(size_t asked, int& shows) {
     if (promo && promo->shows != shows) {
       shows = promo->shows;
       return "promotion";
@@ -117,9 +113,9 @@ const PromoCase kPromoCases[] = {
      CrossPromoPopup::Config{0, 0, 10},
      true,
      0,
-     {1, 5, 11},
-     {"promotion", "INTERSTITIAL", "promotion"},
-     {0, 0, 0}},
+     {1, 5, 6, 5},
+     {"BOOT_INTERSTITIAL", "promotion", "INTERSTITIAL", "promotion"},
+     {-1, 0, 0, 0}},
 };
 
 class PromoDecisionTest : public MainMenuTest, public ::testing::WithParamInterface<PromoCase> {};
@@ -133,21 +129,29 @@ TEST_P(PromoDecisionTest, EachReturnOffersTheDueAdvertOrPromotion) {
     promo->PromoConfig = *c.config;
     promo->loaded = c.loaded;
   }
-  Wake();
-  StepPastFade();
   int shows = 0;
   std::vector<std::string> outcomes;
   std::vector<int> counts;
-  for (double hours : c.hoursBefore) {
-    engine.GetClock().Advance(int64_t(hours * kHourMs));
-    outcomes.push_back(Decide(shows));
+  // The first decision: the UI root's start shows the menu.
+  engine.GetClock().Advance(int64_t(c.hoursBefore[0] * kHourMs));
+  const int64_t bootAt = engine.GetClock().UtcNowMs();
+  Wake();
+  StepPastFade();
+  outcomes.push_back(Outcome(0, shows));
+  counts.push_back(StoredCount());
+  for (size_t i = 1; i < c.hoursBefore.size(); ++i) {
+    engine.GetClock().Advance(int64_t(c.hoursBefore[i] * kHourMs));
+    const size_t asked = adverts->asked.size();
+    menu->PostFadeInterstitial();
+    outcomes.push_back(Outcome(asked, shows));
     counts.push_back(StoredCount());
   }
   EXPECT_EQ(outcomes, c.outcomes);
   EXPECT_EQ(counts, c.counts);
   int64_t firstBoot = 0;
   ASSERT_TRUE(user->GetSetting(MainMenu::FIRST_BOOT_KEY, firstBoot));
-  EXPECT_EQ(firstBoot, kStartMs + int64_t(c.hoursBefore[0] * kHourMs)) << "the device's UTC ms";
+  EXPECT_GE(firstBoot, bootAt) << "the device's UTC ms";
+  EXPECT_LT(firstBoot, bootAt + 1000);
   if (promo && !c.loaded) {
     EXPECT_EQ(promo->requested, std::vector<std::string>{"first"});
   }

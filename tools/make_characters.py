@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Builds the shipped riding characters: one model template per character
 under GameCharacters/ (char_<key>, the key being the character's enumeration
-name) and the animation clips they share under GameCharacters/Clips/; and, for the family
-stage behind the wheel of fortune, one standing model per character under
-Minigame/ (char_<key>) with the two family clips under Minigame/Clips/.
+name), the animation clips they share under GameCharacters/Clips/, and the
+figure alone (char_<key>) twice: under MenuAnims/, where the main menu stands it
+behind its buttons, and under Minigame/, for the family stage behind the wheel of
+fortune, with the two family clips under Minigame/Clips/.
 
     tools/make_characters.py [--out content/Resources]
 
@@ -30,6 +31,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.path.join(HERE, "..", "game")
 ROOT = "GameCharacters"
+MENU_ROOT = "MenuAnims"
 CLIPS = ROOT + "/Clips"
 MINIGAME = "Minigame"
 MINIGAME_CLIPS = MINIGAME + "/Clips"
@@ -188,7 +190,8 @@ def character(key, animations):
 
 
 def standing_model(key):
-    """The character's figure alone, as the family stage shows it."""
+    """The character's figure alone, as the main menu and the family stage show it:
+    no controller and no bodies."""
     ids = Ids()
     return {"$objects": [{"name": "char_" + key, "id": ids.take(),
                           "children": figure(ids, key)}]}
@@ -213,6 +216,7 @@ def main():
                    {"$class": "AnimationClip", "m_Length": LENGTHS.get(clip, DEFAULT_LENGTH)})
     for key in characters:
         write_json(os.path.join(args.out, ROOT, "char_" + key + ".json"), character(key, animations))
+        write_json(os.path.join(args.out, MENU_ROOT, "char_" + key + ".json"), standing_model(key))
     for clip, length in FAMILY_CLIPS.items():
         write_json(os.path.join(args.out, *MINIGAME_CLIPS.split("/"), clip + ".json"),
                    {"$class": "AnimationClip", "m_Length": length, "m_WrapMode": "Loop"})

@@ -49,7 +49,7 @@ std::optional<Vector2> ObjectScreenPoint(const std::string& path) {
 // Building
 
 void ScriptedInput::Add(When when, Action action) {
-  events_.push_back({when, std::move(action)});
+  events_.push_back({when, std::move(action), false, std::nullopt});
   ++unfired_;
 }
 
@@ -162,10 +162,7 @@ void ScriptedInput::Update(RawInput& raw, int64_t frame, double realtime) {
 
   for (size_t i = 0; i < events_.size() && unfired_ > 0; ++i) {
     Event& e = events_[i];
-    if (e.fired) continue;
-    const bool due =
-        e.when.realtime ? realtime + kTimeSlack >= e.when.seconds : frame >= e.when.frame;
-    if (!due) continue;
+    if (e.fired || !Due(i, now)) continue;
     e.fired = true;
     --unfired_;
     Fire(e.action, raw, now);
@@ -173,6 +170,20 @@ void ScriptedInput::Update(RawInput& raw, int64_t frame, double realtime) {
 
   raw.touches.clear();
   for (const auto& [id, touch] : touches_) raw.touches.push_back(touch);
+}
+
+bool ScriptedInput::Due(size_t index, Now now) {
+  Event& e = events_[index];
+  if (e.when.activePath.empty())
+    return e.when.realtime ? now.realtime + kTimeSlack >= e.when.seconds
+                           : now.frame >= e.when.frame;
+  if (index > 0 && !events_[index - 1].fired) return false;
+  if (!e.seen) {
+    SceneObject* object = UI::FindByPath(e.when.activePath);
+    if (!object || !object->ActiveInHierarchy()) return false;
+    e.seen = now;
+  }
+  return Running{*e.seen, e.when.after}.Progress(now) >= 1;
 }
 
 void ScriptedInput::Fire(const Action& action, RawInput& raw, Now now) {
@@ -313,11 +324,19 @@ class LineParser {
   // Empty when the line was good.
   std::string Run() {
     const std::string& trigger = words_[0];
-    if (trigger != "frame" && trigger != "time")
-      return "expected 'frame' or 'time', found '" + trigger + "'";
+    if (trigger != "frame" && trigger != "time" && trigger != "active")
+      return "expected 'frame', 'time' or 'active', found '" + trigger + "'";
     if (words_.size() < 2) return "'" + trigger + "' needs a value";
     ScriptedInput::When when;
-    if (trigger == "frame") {
+    size_t eventWord = 2;
+    if (trigger == "active") {
+      ScriptedInput::Span after = ScriptedInput::Frames(0);
+      if (words_.size() > 2 && words_[2].starts_with('+')) {
+        if (auto e = Duration(std::string_view(words_[2]).substr(1), after); !e.empty()) return e;
+        eventWord = 3;
+      }
+      when = ScriptedInput::WhenActive(words_[1], after);
+    } else if (trigger == "frame") {
       auto frame = WholeNumber(words_[1]);
       if (!frame || *frame < 0) return "bad frame number '" + words_[1] + "'";
       when = ScriptedInput::AtFrame(*frame);
@@ -326,9 +345,9 @@ class LineParser {
       if (!seconds || *seconds < 0) return "bad time '" + words_[1] + "'";
       when = ScriptedInput::AtTime(*seconds);
     }
-    if (words_.size() < 3) return "missing event";
-    event_ = words_[2];
-    args_ = std::span<const std::string>(words_).subspan(3);
+    if (words_.size() <= eventWord) return "missing event";
+    event_ = words_[eventWord];
+    args_ = std::span<const std::string>(words_).subspan(eventWord + 1);
     return Event(when);
   }
 

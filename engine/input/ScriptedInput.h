@@ -2,8 +2,12 @@
 // Input played from a list of timed events, for headless runs and tests.
 //
 // Events fire at a frame (counted from 0: the engine's frame count while the
-// frame runs) or at a real time (the first frame whose real time has reached
-// it; real time runs while the time scale is 0). Events due in the same frame
+// frame runs), at a real time (the first frame whose real time has reached
+// it; real time runs while the time scale is 0), or once an object is active
+// in the hierarchy. An `active` event waits until the event added before it
+// has fired, then for the object, then for its optional delay (real seconds
+// or frames, counted from the first frame it saw the object active), so a
+// file can wait for the same screen twice. Events due in the same frame
 // fire in the order they were added. Holds and swipes last a number of frames
 // or seconds of real time. Taps and swipes take the lowest finger id free at
 // that moment; explicit touches name their finger.
@@ -28,6 +32,10 @@
 //   frame 300 tap "UI Root/PausePanel/Continue"   # the centre of that object's box
 //                                         # collider as the UI camera shows it, found
 //                                         # when the tap fires; routed like any touch
+//   active "UI Root/MainMenu" +0.5 tap "UI Root/MainMenu/PlayButton"
+//                                         # once the line before has fired and that
+//                                         # object is active, half a second later
+//   active "UI Root/GameHUD" +30f press Escape    # a delay in frames; none: at once
 //   time 1.5 swipe 100,200 400,200 0.25   # moves a little every frame
 //   frame 40 touch 1 down 100,100         # explicit fingers: down, move, up, cancel
 //   frame 41 touch 2 down 300,100
@@ -52,14 +60,6 @@ namespace engine {
 
 class ScriptedInput : public InputSource {
  public:
-  struct When {
-    bool realtime = false;
-    int64_t frame = 0;
-    double seconds = 0;
-  };
-  static When AtFrame(int64_t frame) { return {false, frame, 0}; }
-  static When AtTime(double seconds) { return {true, 0, seconds}; }
-
   struct Span {
     bool realtime = false;
     int64_t frames = 1;
@@ -67,6 +67,21 @@ class ScriptedInput : public InputSource {
   };
   static Span Frames(int64_t frames) { return {false, frames, 0}; }
   static Span Seconds(double seconds) { return {true, 0, seconds}; }
+
+  struct When {
+    bool realtime = false;
+    int64_t frame = 0;
+    double seconds = 0;
+    // Set: the object at this path (as UI::FindByPath reads it) must be active in the
+    // hierarchy, after the event before has fired; `after` passes from when it was seen.
+    std::string activePath;
+    Span after = Frames(0);
+  };
+  static When AtFrame(int64_t frame) { return {false, frame, 0, {}, Frames(0)}; }
+  static When AtTime(double seconds) { return {true, 0, seconds, {}, Frames(0)}; }
+  static When WhenActive(std::string path, Span after = Frames(0)) {
+    return {false, 0, 0, std::move(path), after};
+  }
 
   // Controls by value or by name (see ControlFromName); unknown names log an
   // error and add nothing.
@@ -155,14 +170,16 @@ class ScriptedInput : public InputSource {
   using Action = std::variant<SetHeld, StartHold, SetAxisValue, SetTilt, SetMouse, StartSwipe,
                               FingerEvent, SetControllerNames, SetDevice, TapNamed>;
 
+  struct Now {
+    int64_t frame;
+    double realtime;
+  };
   struct Event {
     When when;
     Action action;
     bool fired = false;
-  };
-  struct Now {
-    int64_t frame;
-    double realtime;
+    // An `active` event: the frame that first saw its object active.
+    std::optional<Now> seen;
   };
   // A hold or swipe under way, from the frame it started.
   struct Running {
@@ -181,6 +198,7 @@ class ScriptedInput : public InputSource {
   };
 
   void Add(When when, Action action);
+  bool Due(size_t index, Now now);
   void Fire(const Action& action, RawInput& raw, Now now);
   void Finger(const FingerEvent& e);
   int FreeFinger() const;

@@ -26,11 +26,18 @@ void FadeIn(engine::Behaviour& menu, std::string_view step, UIAction then);
 
 }  // namespace menu_detail
 
+// Any menu, reached without its class (the main menu's buttons open menus by panel name).
+class MenuShow {
+ public:
+  virtual ~MenuShow() = default;
+  virtual void Show(std::string lReturnTo) = 0;
+};
+
 template <class T>
-class FadeableMenu : public SingletonBehaviour<T> {
+class FadeableMenu : public SingletonBehaviour<T>, public MenuShow {
  public:
   // Hides lReturnTo and shows this menu behind the curtain; BackPressed goes back there.
-  void Show(std::string lReturnTo) {
+  void Show(std::string lReturnTo) override {
     m_ReturnMenu = std::move(lReturnTo);
     menu_detail::FadeIn(*this, "Show", UIAction([this] { _TransitionIn(); }, this));
   }

@@ -11,3 +11,15 @@ void MenuHooks::MainMenuPostFade() {
 bool MenuHooks::OfferPopupOpen() {
   return OfferPopupIsOpen ? OfferPopupIsOpen() : OfferPopup::IsOpen();
 }
+
+engine::SceneObject* MenuHooks::OfferPopupObject() {
+  return OfferPopupSafeInstance ? OfferPopupSafeInstance() : nullptr;
+}
+
+bool MenuHooks::OfferAvailable() {
+  return OfferPopupIsOfferAvailable && OfferPopupIsOfferAvailable();
+}
+
+std::string MenuHooks::OfferRemaining() {
+  return OfferPopupGetRemaining ? OfferPopupGetRemaining() : std::string();
+}

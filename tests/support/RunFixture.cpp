@@ -75,8 +75,12 @@ engine::Routine RunFixture::p_Run() {
   engine::Ref<User> user = User::Instance();
   KnockCallbacks::LoadCharacterTexture(user ? user->GetCharacterEnum("") : CharacterEnum::pelk, {});
   player->ResetPowerupStack();
-  // As the play button does: the HUD shows, then the run starts, then the knock intro.
-  if (engine::Ref<UIController> ui = UIController::Instance()) ui->DisplayPanel("GameHUD", true);
+  // As the play button does: the menu hides and the HUD shows, then the run
+  // starts, then the knock intro.
+  if (engine::Ref<UIController> ui = UIController::Instance()) {
+    ui->DisplayPanel("MainMenu", false);
+    ui->DisplayPanel("GameHUD", true);
+  }
   controller->StartRun();
   engine::Log::Info("Run started on " + std::string(generator->CurrentScene()
                                                         ? generator->CurrentScene()->m_name

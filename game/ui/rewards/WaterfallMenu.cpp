@@ -91,15 +91,19 @@ engine::Routine WaterfallMenu::_DelayedInit() {
 void WaterfallMenu::PlayButtonPressed(WaterfallListItem& /*lItem*/) {
   shop::PlaySelectCue();
   engine::Ref<WaterfallMenu> lSelf(this);
-  PelkAdverts::DisplayAdvert(
-      PelkAdverts::AdSector::WATERFALL, [lSelf](AdvertDisplayResult lResult) {
-        if (!lSelf) {
-          engine::Log::Warning(
-              "WaterfallMenu: a video result came after the ladder menu was gone and is dropped");
-          return;
-        }
-        lSelf->VideoCallback(lResult);
-      });
+  engine::Ref<PelkAdverts> lAdverts = PelkAdverts::Instance();
+  if (!lAdverts) {
+    engine::Log::Warning("WaterfallMenu: there are no adverts to show a video");
+    return;
+  }
+  lAdverts->DisplayAdvert(PelkAdverts::AdSector::WATERFALL, [lSelf](AdvertDisplayResult lResult) {
+    if (!lSelf) {
+      engine::Log::Warning(
+          "WaterfallMenu: a video result came after the ladder menu was gone and is dropped");
+      return;
+    }
+    lSelf->VideoCallback(lResult);
+  });
 }
 
 void WaterfallMenu::VideoCallback(AdvertDisplayResult lResult) {

@@ -11,14 +11,13 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "game/GameEnums.h"
-#include "game/ui/PelkAdverts.h"
+#include "game/online/adverts/PelkAdverts.h"
 #include "game/ui/lists/ListItems.h"
 #include "game/ui/shop/PurchaseMenuBase.h"
 
 class WaterfallMenu : public PurchaseMenuBase<WaterfallMenu> {
  public:
   using WaterfallPrize = ::WaterfallPrize;
-  using AdvertDisplayResult = PelkAdverts::AdvertDisplayResult;
 
   static constexpr std::string_view WATERFALL_INDEX_KEY = "WaterfallIndex";
 

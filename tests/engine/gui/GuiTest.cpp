@@ -432,8 +432,9 @@ TEST_F(GuiTest, UnbalancedScopesAreReportedAndClosed) {
 }
 
 TEST(GuiFirstUse, ServiceMadeDuringOnGuiOpensItsFirstPass) {
-  Engine engine;
+  // Before the engine: its teardown may still log.
   std::vector<LogLine> lines;
+  Engine engine;
   engine.Logs().Subscribe([&](const LogLine& l) { lines.push_back(l); });
   std::vector<bool> repaint;
   engine.CreateObject("panel").AddComponent<Panel>().draw = [&] {

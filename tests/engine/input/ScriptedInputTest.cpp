@@ -78,7 +78,7 @@ struct BadLine {
 
 TEST_F(ScriptTextTest, BadLinesAreRefusedWithLineAndReason) {
   const BadLine cases[] = {
-      {"press Escape", "expected 'frame' or 'time', found 'press'"},
+      {"press Escape", "expected 'frame', 'time' or 'active', found 'press'"},
       {"frame", "'frame' needs a value"},
       {"frame -1 press Escape", "bad frame number '-1'"},
       {"frame 1.5 press Escape", "bad frame number '1.5'"},
@@ -156,6 +156,36 @@ TEST_F(ScriptTextTest, ScriptWarnsAboutFingersThatAreNotDown) {
   EXPECT_TRUE(State().touches.empty());
   EXPECT_EQ(CountLines(LogType::Warning, "finger 3 moves but is not down"), 1);
   EXPECT_EQ(CountLines(LogType::Warning, "finger 4 lifts but is not down"), 1);
+}
+
+// Each `active` line waits for the line before it, then for its object, then its delay; so a
+// script can wait for the same screen twice, once it has gone and come back.
+TEST_F(ScriptTextTest, ActiveLinesWaitInTurnForTheirObject) {
+  SceneObject& screen = engine.CreateObject("Screen");
+  screen.SetActive(false);
+  auto script = ScriptedInput::Parse(
+      "active Screen press A\n"
+      "active Screen +2f release A\n"
+      "active Screen press B\n");
+  ASSERT_TRUE(script);
+  engine.Service<InputService>().Use(std::move(*script));
+  Steps(5);
+  EXPECT_FALSE(State().GetKey(Key::A)) << "the screen is not shown yet";
+  screen.SetActive(true);
+  engine.Step();
+  EXPECT_TRUE(State().GetKey(Key::A));
+  engine.Step();
+  EXPECT_TRUE(State().GetKey(Key::A)) << "the delay counts from when the line before fired";
+  engine.Step();
+  EXPECT_FALSE(State().GetKey(Key::A));
+  EXPECT_TRUE(State().GetKey(Key::B)) << "the screen is still shown, so the next waits no more";
+}
+
+TEST_F(ScriptTextTest, ActiveLinesNeedAPathAnEventAndAGoodDelay) {
+  for (const char* line : {"active", "active Screen", "active Screen +0 press A",
+                           "active Screen +x press A", "active Screen +2f"})
+    EXPECT_FALSE(ScriptedInput::Parse(line)) << line;
+  EXPECT_TRUE(ScriptedInput::Parse("active \"UI Root/Main Menu\" +0.5s tap 1,1"));
 }
 
 }  // namespace

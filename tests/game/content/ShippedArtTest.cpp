@@ -45,6 +45,8 @@ class ShippedArtTest : public ::testing::Test {
       if (l.text == "PRIMARY CHECK" || l.text == "SET PRIMARY NODE TO OFFLINE MODE" ||
           l.text.rfind("[DuskNet] ", 0) == 0)
         return;
+      // The menu's figure names every load it makes on the error channel.
+      if (l.text.starts_with("MenuAnims/")) return;
       if (l.type == engine::LogType::Error || l.type == engine::LogType::Exception)
         errors.push_back(l.text);
     });
@@ -52,8 +54,9 @@ class ShippedArtTest : public ::testing::Test {
   ~ShippedArtTest() override { fs::remove_all(dir); }
 
   fs::path dir;
-  engine::Engine engine;
+  // Before the engine: its teardown may still log.
   std::vector<std::string> errors;
+  engine::Engine engine;
 };
 
 // Every string under the key in every JSON file of the content folder.

@@ -41,6 +41,9 @@ class OnlineStartTest : public FlowTest {
     ASSERT_TRUE(engine->LoadScene("preload"));
     for (int i = 0; i < 600 && engine->SceneName() != "scene"; ++i) engine->Step();
     ASSERT_EQ(engine->SceneName(), "scene");
+    // The game scene's first frame: its behaviours have run once, whatever the link did
+    // during the load.
+    engine->Step();
   }
 
   // Paced frames, bounded in frames and wall time.

@@ -78,8 +78,9 @@ class ProfileTest : public ::testing::Test {
   bool Saved() const { return fs::exists(File()); }
 
   fs::path dir;
-  std::unique_ptr<engine::Engine> engine;
+  // Before the engine: its teardown may still log.
   std::vector<engine::LogLine> lines;
+  std::unique_ptr<engine::Engine> engine;
 };
 
 TEST_F(ProfileTest, EveryTypeSurvivesARestart) {

@@ -40,8 +40,9 @@ class GameSceneUITest : public ::testing::Test {
   ~GameSceneUITest() override { fs::remove_all(dir); }
 
   fs::path dir;
-  engine::Engine engine;
+  // Before the engine: its teardown may still log.
   std::vector<std::string> errors;
+  engine::Engine engine;
 };
 
 TEST_F(GameSceneUITest, TheSceneRegistersAndHidesItsPanelsThenShowsTheMainMenu) {

@@ -48,6 +48,8 @@ class GameSceneLook : public ::testing::Test {
       if (l.text == "PRIMARY CHECK" || l.text == "SET PRIMARY NODE TO OFFLINE MODE" ||
           l.text.rfind("[DuskNet] ", 0) == 0)
         return;
+      // The menu's figure names every load it makes on the error channel.
+      if (l.text.starts_with("MenuAnims/")) return;
       if (l.type == engine::LogType::Error || l.type == engine::LogType::Exception)
         errors.push_back(l.text);
     });
@@ -77,8 +79,9 @@ class GameSceneLook : public ::testing::Test {
   }
 
   fs::path dir;
-  engine::Engine engine;
+  // Before the engine: its teardown may still log.
   std::vector<std::string> errors;
+  engine::Engine engine;
 };
 
 TEST_F(GameSceneLook, TheCameraGlidesBehindTheTrolleyAndTheLookFollowsThePieces) {

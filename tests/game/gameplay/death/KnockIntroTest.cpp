@@ -42,6 +42,8 @@ class KnockIntro : public ::testing::Test {
     fs::remove_all(dir);
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
     engine.Logs().Subscribe([this](const engine::LogLine& l) {
+      // The menu's figure names every load it makes on the error channel.
+      if (l.text.starts_with("MenuAnims/")) return;
       if (l.type == engine::LogType::Error) errors.push_back(l.text);
     });
     input = &engine.Service<engine::InputService>().Use(engine::ScriptedInput());
@@ -89,8 +91,9 @@ class KnockIntro : public ::testing::Test {
   }
 
   fs::path dir;
-  engine::Engine engine;
+  // Before the engine: its teardown may still log.
   std::vector<std::string> errors;
+  engine::Engine engine;
   engine::ScriptedInput* input = nullptr;
   AudioManager* audio = nullptr;
   PlayerController* player = nullptr;

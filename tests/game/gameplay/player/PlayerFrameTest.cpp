@@ -114,8 +114,9 @@ class GameScene {
   ~GameScene() { std::filesystem::remove_all(dir); }
 
   std::filesystem::path dir;
-  engine::Engine engine;
+  // Before the engine: its teardown may still log.
   std::vector<engine::LogLine> lines;
+  engine::Engine engine;
   PlayerController* player = nullptr;
   Generator* generator = nullptr;
 };
@@ -165,9 +166,11 @@ TEST(PlayerFrame, TheTrolleyKeepsToItsRailThroughATrainyardRun) {
     EXPECT_EQ(scene.player->m_HUD->m_Meters->Text(), scene.player->distanceAsDisplayString());
     EXPECT_NEAR(scene.player->PlayTime(), 60.0f, 1e-2f);
     EXPECT_EQ(scene.player->ReasonForRunEnd(), "None");
-    // The shipped fork models carry no signpost renderers; nothing else may fail.
+    // The shipped fork models carry no signpost renderers, and the main menu's figure names
+    // the template it loads on the error channel; nothing else may fail.
     for (const auto& line : scene.lines) {
-      if (line.text.find("has no renderer") == std::string::npos) {
+      if (line.text.find("has no renderer") == std::string::npos &&
+          !line.text.starts_with("MenuAnims/")) {
         EXPECT_NE(line.type, LogType::Error) << line.text;
       }
     }

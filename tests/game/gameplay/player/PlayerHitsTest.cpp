@@ -176,9 +176,9 @@ TEST_F(PlayerHits, DizzyThenAHelmetThenDeath) {
   EXPECT_EQ(p.ReasonForRunEnd(), "obstacle");
   EXPECT_FALSE(p.Enabled());
   EXPECT_EQ(engine::Time::TimeScale(), 1);  // the HUD's death step runs at full speed
-  EXPECT_EQ(p.m_GOPanel->m_Coins, "7");
-  EXPECT_EQ(p.m_GOPanel->m_Meters, "123");
-  EXPECT_TRUE(p.m_GOPanel->m_NewBest);
+  EXPECT_EQ(p.m_GOPanel->ShownCoins(), "7");
+  EXPECT_EQ(p.m_GOPanel->ShownMeters(), "123");
+  EXPECT_TRUE(p.m_GOPanel->HighScore());
   EXPECT_EQ(deathScene->deathType, DeathType::obstacle);
   EXPECT_TRUE(deathScene->character.Is(p.m_CurrentChar.Get()));
   EXPECT_EQ(hud->m_DeathCrossPresses, 1);

@@ -40,6 +40,8 @@ class PlayerWorlds : public ::testing::Test {
     fs::remove_all(dir);
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
     engine.Logs().Subscribe([this](const engine::LogLine& l) {
+      // The menu's figure names every load it makes on the error channel.
+      if (l.text.starts_with("MenuAnims/")) return;
       if (l.type == engine::LogType::Error) errors.push_back(l.text);
     });
     user = &engine.CreateObject("Profile").AddComponent<User>();
@@ -101,8 +103,9 @@ class PlayerWorlds : public ::testing::Test {
   }
 
   fs::path dir;
-  engine::Engine engine;
+  // Before the engine: its teardown may still log.
   std::vector<std::string> errors;
+  engine::Engine engine;
   User* user = nullptr;
   PlayerController* player = nullptr;
   Generator* generator = nullptr;

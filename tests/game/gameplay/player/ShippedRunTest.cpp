@@ -104,10 +104,11 @@ class ShippedRun : public ::testing::Test {
   }
 
   fs::path dir;
+  // Before the engine: its teardown may still log.
+  std::vector<std::string> faults;  // error and warning lines
   engine::Engine engine;
   PlayerController* player = nullptr;
   int deaths = 0;
-  std::vector<std::string> faults;  // error and warning lines
 };
 
 TEST_F(ShippedRun, WithNoInputTheTrolleyHitsObstaclesAndTheRunEndsByADeath) {
@@ -130,8 +131,8 @@ TEST_F(ShippedRun, WithNoInputTheTrolleyHitsObstaclesAndTheRunEndsByADeath) {
   EXPECT_EQ(user.GetDeathsOfType(DeathType::obstacle), 1);
   EXPECT_EQ(user.GetTotalDeaths(), 1);
   ASSERT_TRUE(player->m_GOPanel);
-  EXPECT_EQ(player->m_GOPanel->m_Coins, std::to_string(player->gold()));
-  EXPECT_EQ(player->m_GOPanel->m_Meters, player->distanceAsDisplayString());
+  EXPECT_EQ(player->m_GOPanel->ShownCoins(), std::to_string(player->gold()));
+  EXPECT_EQ(player->m_GOPanel->ShownMeters(), player->distanceAsDisplayString());
   EXPECT_GT(player->gold(), 0);
   EXPECT_EQ(engine::Time::TimeScale(), 1);  // the HUD's death step runs at full speed
   EXPECT_FALSE(Generator::Instance()->Enabled());

@@ -35,6 +35,7 @@ class FakeNetter : public DuskNetter {
   void Send(std::shared_ptr<DuskNetRequest> request,
             const std::optional<Options>& options) override {
     sent.push_back({std::type_index(typeid(*request)), options});
+    requests.push_back(request);
     pending_.push_back(std::move(request));
   }
 
@@ -57,6 +58,8 @@ class FakeNetter : public DuskNetter {
   }
 
   std::vector<Sent> sent;
+  // Every request sent, in order.
+  std::vector<std::shared_ptr<DuskNetRequest>> requests;
 
  private:
   struct Script {

@@ -11,14 +11,15 @@
 #include "engine/ui/EventListener.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/UISprite.h"
+#include "game/online/adverts/PelkAdverts.h"
 #include "game/profile/WaterfallManager.h"
-#include "game/ui/PelkAdverts.h"
 #include "game/ui/lists/ListHooks.h"
 #include "game/ui/rewards/DailyChallenge.h"
 #include "game/ui/rewards/WaterfallMenu.h"
 #include "game/ui/rewards/Wheel.h"
 #include "game/ui/shop/ShopCommon.h"
 #include "game/ui/widgets/SmallDisplays.h"
+#include "tests/game/ui/runend/RunEndStandIns.h"
 #include "tests/game/ui/shop/ShopFixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ namespace {
 using namespace shop_testing;
 using engine::LogType;
 using Items = Wheel::WheelItems;
-using Result = PelkAdverts::AdvertDisplayResult;
+using Result = AdvertDisplayResult;
 
 // ---------------------------------------------------------------------------
 // Wheel: segments and pegs on plain angles
@@ -218,9 +219,7 @@ class LadderTest : public ShopTest {
     menu->m_ItemTemplate = &row;
     DailyChallenge::BindProfileHooks();
     ListHooks::IsAdSectorAvailable = [](ListHooks::AdSector) { return true; };
-    PelkAdverts::DisplayHook = [this](PelkAdverts::AdSector, PelkAdverts::ResultCallback done) {
-      pending = std::move(done);
-    };
+    adverts = &MakeObject("Adverts", nullptr).AddComponent<ScriptedAdverts>();
     user->SetSetting(WaterfallManager::CACHED_WATERFALL_DATA_KEY,
                      LadderText("32768, 32771, 327710", "150, 1, 2"));
     WaterfallManager::LoadCached();
@@ -244,9 +243,9 @@ class LadderTest : public ShopTest {
   void Play(Result result) {
     for (WaterfallListItem* row : LadderRows())
       if (row->m_Enabled) row->PlayPressed();
-    ASSERT_TRUE(pending) << "a video was asked for";
-    auto done = std::move(pending);
-    pending = nullptr;
+    ASSERT_TRUE(adverts->pending) << "a video was asked for";
+    auto done = std::move(adverts->pending);
+    adverts->pending = nullptr;
     done(result);
   }
   // (index label, enabled, locked, sprite) per row.
@@ -263,7 +262,7 @@ class LadderTest : public ShopTest {
   }
 
   WaterfallMenu* menu;
-  PelkAdverts::ResultCallback pending;
+  ScriptedAdverts* adverts;
 };
 
 TEST_F(LadderTest, CompletedVideosGrantByKindAndAdvanceOtherResultsChangeNothing) {
@@ -279,7 +278,8 @@ TEST_F(LadderTest, CompletedVideosGrantByKindAndAdvanceOtherResultsChangeNothing
   EXPECT_EQ(user->CurrentGold(), 150);
   EXPECT_EQ(Index(), 1);
   ExpectRows(1, "after the coin step");
-  EXPECT_EQ(CountLines(LogType::Info, "DisplayAdvert for sector: WATERFALL"), 5);
+  EXPECT_EQ(adverts->shown,
+            std::vector<PelkAdverts::AdSector>(5, PelkAdverts::AdSector::WATERFALL));
 
   // 32771 is no prize kind: nothing granted, and the ladder still moves on.
   Play(Result::Complete);
@@ -320,10 +320,10 @@ TEST_F(LadderTest, NegativeAmountsGrantNothingAndLateResultsForAGoneMenuAreDropp
   Open();
   for (WaterfallListItem* row : LadderRows())
     if (row->m_Enabled) row->PlayPressed();
-  ASSERT_TRUE(pending);
+  ASSERT_TRUE(adverts->pending);
   engine.Destroy(menu->Owner());
   Steps(1);
-  pending(Result::Complete);
+  adverts->pending(Result::Complete);
   EXPECT_EQ(Index(), 0);
   EXPECT_EQ(CountLines(LogType::Warning, "after the ladder menu was gone"), 1);
 }

@@ -53,8 +53,9 @@ class ShippedSideMenusTest : public ::testing::Test {
   }
 
   fs::path dir;
-  engine::Engine engine;
+  // Before the engine: its teardown may still log.
   std::vector<std::string> errors;
+  engine::Engine engine;
 };
 
 TEST_F(ShippedSideMenusTest, ThePanelsAreRegisteredHiddenAndWired) {

@@ -1,6 +1,7 @@
 #include "game/ui/KnockTexture.h"
 
 #include "engine/core/Engine.h"
+#include "game/gameplay/death/KnockCallbacks.h"
 
 namespace {
 KnockTexture::Loader& Current() {
@@ -22,7 +23,7 @@ void KnockTexture::Load(CharacterEnum lCharacter, std::function<void()> lDone) {
   if (Current()) {
     Loader lLoader = Current();
     lLoader(lCharacter, std::move(lDone));
-  } else if (lDone) {
-    lDone();
+  } else {
+    KnockCallbacks::LoadCharacterTexture(lCharacter, std::move(lDone));
   }
 }

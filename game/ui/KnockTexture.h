@@ -1,8 +1,8 @@
 #pragma once
 // The knock picture of a character, loaded before every run start of the main menu and of the
-// results panel's replay. The knock cut-scene installs its loader (KnockCallbacks'
-// LoadCharacterTexture); until it does, the picture counts as loaded at once. Class-wide,
-// cleared by every engine.
+// results panel's replay, through the knock cut-scene's loader (KnockCallbacks'
+// LoadCharacterTexture). A test may set a loader of its own; class-wide, cleared by every
+// engine.
 
 #include <functional>
 

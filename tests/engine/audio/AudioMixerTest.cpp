@@ -12,6 +12,7 @@ namespace {
 // A mono 16-bit clip of `frames` samples of one value, at `rate` samples a second.
 std::unique_ptr<AudioClip> FlatClip(int frames, int rate, float value) {
   std::vector<uint8_t> out;
+  out.reserve(44 + size_t(frames) * 2);
   auto u16 = [&](uint32_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
@@ -20,7 +21,9 @@ std::unique_ptr<AudioClip> FlatClip(int frames, int rate, float value) {
     u16(v & 0xFFFF);
     u16(v >> 16);
   };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i]));
+  };
   tag("RIFF");
   u32(36 + uint32_t(frames) * 2);
   tag("WAVE");

@@ -23,6 +23,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/Widget.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "tests/support/RunFixture.h"
 
@@ -200,6 +202,20 @@ TEST_F(ShippedArtTest, AHeadlessRunDrawsTheTrackTheTrolleyAndTheObjectsAhead) {
   EXPECT_GE(trolleyParts, 3);            // body, wheels, frame at least
   EXPECT_EQ(characterParts.size(), 4u);  // the rider's body, head and arms
   EXPECT_GT(coins + obstacles, 0);
+
+  // The HUD's labels, drawn by the UI camera in the same frame, carry their
+  // glyph runs.
+  int hudLabels = 0;
+  for (const engine::CameraView& other : engine.Service<engine::RenderService>().Frame().Cameras())
+    for (const engine::WidgetItem& item : other.widgets) {
+      if (item.kind != engine::WidgetDrawKind::Label || !item.widget ||
+          !Under(item.widget->Owner(), {"GameHUD"}))
+        continue;
+      ASSERT_NE(item.text, nullptr);
+      EXPECT_TRUE(Finite(item.textToWorld));
+      if (!item.text->Glyphs().empty()) ++hudLabels;
+    }
+  EXPECT_GT(hudLabels, 0);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -176,55 +176,7 @@ TEST_F(MenuLoopTest, TheLoopFileReachesTheRunAndItsPauseAndResume) {
   EXPECT_TRUE(ui->PanelIsOpen("GameHUD"));
 }
 
-// Stand-ins for the two cut-scene pieces the game does not have yet: the knock intro, which a
-// tap ends and which starts the trolley, and the tap catcher over the death scene, which ends
-// the death sequence. Both are played by the same file as the rest of the loop.
-class CutSceneStandIns {
- public:
-  explicit CutSceneStandIns(engine::Engine& engine) {
-    engine.AddFrameHook(engine::FrameHook::EndOfFrame, [this] { Frame(); });
-  }
-  void Frame() {
-    engine::Ref<UIController> ui = UIController::Instance();
-    if (!ui) return;
-    if (!clicker) {
-      engine::SceneObject* root = engine::UI::FindByPath("UI Root");
-      if (!root) return;
-      clicker =
-          &engine::Engine::Current().CreateObject("DeathAnimClicker", &root->GetTransform(), false);
-    }
-    const bool tapped =
-        std::any_of(engine::Input::Touches().begin(), engine::Input::Touches().end(),
-                    [](const engine::Touch& t) { return t.phase == engine::TouchPhase::Began; });
-    const bool hud = ui->PanelIsOpen("GameHUD");
-    if (hud && !hudWasOpen) introPending = true;
-    hudWasOpen = hud;
-    engine::Ref<PlayerController> player = PlayerController::Instance();
-    if (introPending && hud && tapped && player && player->Enabled()) {
-      introPending = false;
-      player->StartPlayer();
-      ++intros;
-    }
-    const bool death = ui->PanelIsOpen("DeathAnimPanel");
-    if (death && !clicker->ActiveSelf() && !deathSeen) {
-      deathSeen = true;
-      clicker->SetActive(true);
-    } else if (clicker->ActiveSelf() && tapped) {
-      clicker->SetActive(false);
-      DeathPanel::Hide();
-    }
-    if (!death) deathSeen = false;
-  }
-
-  engine::SceneObject* clicker = nullptr;
-  bool hudWasOpen = false;
-  bool introPending = false;
-  bool deathSeen = false;
-  int intros = 0;
-};
-
-TEST_F(MenuLoopTest, TheWholeLoopTwiceWithTheCutScenesStoodIn) {
-  CutSceneStandIns standIns(engine);
+TEST_F(MenuLoopTest, TheWholeLoopTwiceThroughTheKnockIntroAndTheDeathScene) {
   auto file = S::LoadFile(fs::path(PELK_TEST_FIXTURES) / "input" / "menu_loop.txt");
   ASSERT_TRUE(file);
   input = &engine.Service<engine::InputService>().Use(std::move(*file));
@@ -248,7 +200,6 @@ TEST_F(MenuLoopTest, TheWholeLoopTwiceWithTheCutScenesStoodIn) {
   expected.insert(expected.end(), pass.begin(), pass.end());
   expected.insert(expected.end(), pass.begin(), pass.end());
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(standIns.intros, 2);
   EXPECT_EQ(Count("Game over screen display count: 1"), 1);
   EXPECT_EQ(Count("Game over screen display count: 2"), 1);
   EXPECT_EQ(Count("[Metrics] Runs"), 2) << "one run event per pass";

@@ -16,6 +16,7 @@
 #include "engine/input/InputService.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/Prefs.h"
+#include "engine/ui/UIService.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/gameplay/death/KnockCallbacks.h"
 #include "game/gameplay/generator/Generator.h"
@@ -54,14 +55,16 @@ class KnockIntro : public ::testing::Test {
     EXPECT_TRUE(engine.LoadScene("scene"));
     player = PlayerController::Instance().Get();
     Generator::Hooks().GetShowTutorial = [] { return false; };
+    knocker = engine::UI::FindByPath("UI Root/GameHUD/Knocker");
+    EXPECT_TRUE(knocker && knocker->ActiveSelf()) << "authored shown: showing the HUD starts it";
+    // Each test starts the intro itself.
+    if (knocker) knocker->SetActive(false);
     UIController::Instance()->DisplayPanel("GameHUD", true);
+    EXPECT_EQ(GameHUD::Instance()->m_Knocker, knocker);
     player->SetEnabled(true);
     Generator::Instance()->SetEnabled(true);
     player->ResetPlayer();
     Generator::Instance()->StartGenerator(player->environmentController());
-    knocker = GameHUD::Instance()->m_Knocker;
-    EXPECT_TRUE(knocker);
-    EXPECT_FALSE(knocker->ActiveSelf()) << "authored hidden";
     knock = knocker->GetComponent<KnockCallbacks>();
   }
   ~KnockIntro() override { fs::remove_all(dir); }

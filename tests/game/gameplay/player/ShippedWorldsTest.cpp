@@ -13,6 +13,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UIService.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/level/Worlds.h"
 #include "game/gameplay/map/MapPiece.h"
@@ -69,6 +70,9 @@ class ShippedWorlds : public ::testing::Test {
     player = PlayerController::Instance().Get();
     generator = Generator::Instance().Get();
     Generator::Hooks().GetShowTutorial = [tutorial] { return tutorial; };
+    // The test starts the player itself: no knock intro when the HUD shows.
+    if (engine::SceneObject* knocker = engine::UI::FindByPath("UI Root/GameHUD/Knocker"))
+      knocker->SetActive(false);
     UIController::Instance()->DisplayPanel("GameHUD", true);
     player->SetEnabled(true);
     generator->SetEnabled(true);

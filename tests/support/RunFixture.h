@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -31,6 +32,14 @@ class RunFixture : public engine::Behaviour {
                          const std::filesystem::path& profileFile);
   // The profile fixture with "ShowTutorial" false, as the profile store writes it.
   static std::filesystem::path NoTutorialProfile();
+  // The error lines every offline start of the shipped game scene writes: the run controller
+  // without a back-end link, its link made the primary one and offline, the client finding no
+  // back end, and the menu's figure naming each load.
+  static bool OfflineStartLine(std::string_view text) {
+    return text == "DELAYED INIT ON GAMECONTROLLER SETTING CONENCTION LOST" ||
+           text == "PRIMARY CHECK" || text == "SET PRIMARY NODE TO OFFLINE MODE" ||
+           text.starts_with("[DuskNet] ") || text.starts_with("MenuAnims/");
+  }
 
   void Start() override;
   void LateUpdate() override;

@@ -41,15 +41,7 @@ class GameSceneLook : public ::testing::Test {
         engine(engine::EngineConfig{.seed = 5}) {
     fs::remove_all(dir);
     engine.Logs().Subscribe([this](const engine::LogLine& l) {
-      // The run controller reports once that it starts with no back-end link.
-      if (l.text == "DELAYED INIT ON GAMECONTROLLER SETTING CONENCTION LOST") return;
-      // Its back-end link reports, at error level, that it is the primary one and offline, and
-      // the client finds no back end to reach.
-      if (l.text == "PRIMARY CHECK" || l.text == "SET PRIMARY NODE TO OFFLINE MODE" ||
-          l.text.rfind("[DuskNet] ", 0) == 0)
-        return;
-      // The menu's figure names every load it makes on the error channel.
-      if (l.text.starts_with("MenuAnims/")) return;
+      if (RunFixture::OfflineStartLine(l.text)) return;
       if (l.type == engine::LogType::Error || l.type == engine::LogType::Exception)
         errors.push_back(l.text);
     });

@@ -78,7 +78,8 @@ engine::Routine WaterfallMenu::_DelayedInit() {
   }
   const int32_t lCount = WaterfallManager::GetWaterfallCount();
   for (int32_t i = 0; i < lCount; ++i) {
-    engine::Ref<WaterfallListItem> lRow = MakeRow<WaterfallListItem>();
+    engine::Ref<WaterfallListItem> lRow =
+        MakeRow<WaterfallListItem>("Step_" + std::to_string(i + 1));
     if (!lRow) break;
     lRow->Init(i + 1, i == m_CurrentIndex, m_CurrentIndex < i,
                "Icon_" + EnumToString(WaterfallManager::GetWaterfallPrizeType(i)),

@@ -86,7 +86,7 @@ engine::Routine CharacterSelect::_DelayedInit() {
                         "its first reward is no character");
         continue;
       }
-      engine::Ref<AlertableListItem> lRow = MakeRow<AlertableListItem>();
+      engine::Ref<AlertableListItem> lRow = MakeRow<AlertableListItem>(shop::RowName(*lItem));
       if (!lRow) continue;
       lRow->Init(shop::Text(lCharacter->GetNameLocalizationKey()), lItem, false, false);
       if (shop::IsFree(*lItem) && lUser) lUser->UnlockCharacter(lCharacter->Character.value_or(""));

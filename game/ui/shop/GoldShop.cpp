@@ -95,7 +95,7 @@ void GoldShop::AddNonProgress(const std::shared_ptr<StoreFrontManager::StoreItem
     shop::WarnNoRow("GoldShop", "Gold", *lStoreItem, "its first reward is no gold pack");
     return;
   }
-  engine::Ref<GoldListItem> lRow = MakeRow<GoldListItem>();
+  engine::Ref<GoldListItem> lRow = MakeRow<GoldListItem>(shop::RowName(*lStoreItem));
   if (!lRow) return;
   std::string lDetails = shop::Text(lGold->GetNameLocalizationKey());
   ReplaceAll(lDetails, "%s", std::to_string(lGold->GoldAmount));

@@ -75,15 +75,17 @@ class PurchaseMenuBase : public FadeableMenu<T> {
   engine::Ref<engine::SceneObject> m_ItemTemplate;
 
  protected:
-  // A row of the list made from the template, as the row kind R; none, with an error, when
-  // the menu has no list or template or the template makes no such row.
+  // A row of the list made from the template, as the row kind R, named lName so that a path
+  // reaches it ("UI Root/Shop/Characters/List/Table/Character_pelkline"); none, with an
+  // error, when the menu has no list or template or the template makes no such row.
   template <class R>
-  engine::Ref<R> MakeRow() {
+  engine::Ref<R> MakeRow(std::string lName) {
     if (!m_ListDisplay || !m_ItemTemplate) {
       engine::Log::Error(this->Owner().Name() + ": no list or row template to make a row", this);
       return {};
     }
     engine::Ref<SelectableListItem> lRow = m_ListDisplay->CreateItemDisplay(*m_ItemTemplate);
+    if (lRow) lRow->Owner().SetName(std::move(lName));
     R* lTyped = lRow ? dynamic_cast<R*>(lRow.Get()) : nullptr;
     if (lRow && !lTyped)
       engine::Log::Error(this->Owner().Name() + ": the row template makes the wrong kind of row",

@@ -1,5 +1,7 @@
 #include "game/ui/shop/ShopCommon.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/GameEnums.h"
 #include "game/foundation/audio/AudioManager.h"
@@ -88,6 +90,21 @@ bool WorldEnabled(WorldsEnum lWorld) {
 
 std::string ItemName(const StoreItem& lItem) {
   return lItem.Name ? "'" + *lItem.Name + "'" : "#" + std::to_string(lItem.ItemId);
+}
+
+std::string RowName(std::string_view lName) {
+  std::string lRowName(lName);
+  std::replace(lRowName.begin(), lRowName.end(), '/', '_');
+  return lRowName;
+}
+
+std::string RowName(const StoreItem& lItem) {
+  return lItem.Name && !lItem.Name->empty() ? RowName(*lItem.Name)
+                                            : "Item_" + std::to_string(lItem.ItemId);
+}
+
+std::string HeaderRowName(std::string_view lKey) {
+  return RowName("Header_" + std::string(lKey));
 }
 
 void WarnNoRow(std::string_view lMenu, std::string_view lFront, const StoreItem& lItem,

@@ -63,6 +63,14 @@ bool IsOwned(const StoreItem& lItem);
 // generator.
 bool WorldEnabled(WorldsEnum lWorld);
 
+// The names of list rows, one rule for every list: a catalogue item's row is named after the
+// item's Name ("Character_pelkline", "Gold 130k"; "Item_" + its id without one), a header
+// after its text key ("Header_upgrade_category_utilities"). A '/' becomes '_', so the name
+// stays one step of a path.
+std::string RowName(const StoreItem& lItem);
+std::string HeaderRowName(std::string_view lKey);
+std::string RowName(std::string_view lName);
+
 // One warning naming the front and the item that gets no row.
 void WarnNoRow(std::string_view lMenu, std::string_view lFront, const StoreItem& lItem,
                std::string_view lWhy);

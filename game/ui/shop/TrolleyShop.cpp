@@ -178,7 +178,8 @@ bool TrolleyShop::RequiredWorldEnabled(const StoreItem& lItem) {
 }
 
 void TrolleyShop::DisplayStoreFront(const std::string& lName, const std::string& lHeaderName) {
-  if (engine::Ref<AlertableListItem> lHeader = MakeRow<AlertableListItem>())
+  if (engine::Ref<AlertableListItem> lHeader =
+          MakeRow<AlertableListItem>(shop::HeaderRowName(lHeaderName)))
     lHeader->InitAsHeader(shop::Text(lHeaderName));
   std::shared_ptr<StoreFrontManager::StoreFront> lFront = StoreFrontManager::GetStoreFront(lName);
   if (!lFront || !lFront->Items) return;
@@ -201,7 +202,7 @@ void TrolleyShop::DisplayStoreFront(const std::string& lName, const std::string&
         StoreFrontManager::RewardPurchase(lPart.get());
       }
     }
-    engine::Ref<AlertableListItem> lRow = MakeRow<AlertableListItem>();
+    engine::Ref<AlertableListItem> lRow = MakeRow<AlertableListItem>(shop::RowName(*lItem));
     if (!lRow) continue;
     lRow->Init(shop::Text(lPart->GetNameLocalizationKey()), lItem, lLocked, false);
     if (!m_DefaultItem) m_DefaultItem = engine::Ref<SelectableListItem>(lRow.Get());

@@ -133,14 +133,16 @@ void UpgradesMenu::AddFront(const char* lFront, bool lIsUtility) {
 }
 
 void UpgradesMenu::AddUtilities() {
-  if (engine::Ref<WideItemDisplay> lHeader = MakeRow<WideItemDisplay>())
+  if (engine::Ref<WideItemDisplay> lHeader =
+          MakeRow<WideItemDisplay>(shop::HeaderRowName("upgrade_category_utilities")))
     lHeader->InitAsHeader(shop::Text("upgrade_category_utilities"));
   AddFront("Utilities", true);
 }
 
 void UpgradesMenu::AddPowerups() {
   engine::Log::Warning("Creating item bar", this);
-  engine::Ref<WideItemDisplay> lHeader = MakeRow<WideItemDisplay>();
+  engine::Ref<WideItemDisplay> lHeader =
+      MakeRow<WideItemDisplay>(shop::HeaderRowName("upgrade_category_powerups"));
   engine::Log::Warning("Initializing bar as header", this);
   if (lHeader) lHeader->InitAsHeader(shop::Text("upgrade_category_powerups"));
   engine::Log::Warning("Getting store front.", this);
@@ -169,7 +171,8 @@ void UpgradesMenu::DisplayAllLeveledUpgrades(const StoreItems& lItems) {
 }
 
 void UpgradesMenu::AddSpecials() {
-  if (engine::Ref<WideItemDisplay> lHeader = MakeRow<WideItemDisplay>())
+  if (engine::Ref<WideItemDisplay> lHeader =
+          MakeRow<WideItemDisplay>(shop::HeaderRowName("upgrades_tmp_dlcs")))
     lHeader->InitAsHeader(shop::Text("upgrades_tmp_dlcs"));
   AddFront("Specials", false);
 }
@@ -229,7 +232,8 @@ void UpgradesMenu::DisplayLeveledUpgrade(const StoreItems& lItems) {
     lRowItem = lGroup.GetItemOfLevel(lCurrent ? NextLevel(lCurrent->Level) : 1);
   }
   if (!lRowItem) return;
-  engine::Ref<WideItemDisplay> lRow = MakeRow<WideItemDisplay>();
+  // The row shows each level in turn, so it is named after its kind.
+  engine::Ref<WideItemDisplay> lRow = MakeRow<WideItemDisplay>(shop::RowName(T::CLASS_NAME));
   if (!lRow) return;
   InitLeveledRow(*lRow, lRowItem);
   lRow->SetDataProgress(lGroup.GetProgress(lCurrent ? lCurrent->Level : 0),
@@ -246,7 +250,7 @@ void UpgradesMenu::AddNonProgress(std::shared_ptr<StoreItem> lStoreItem, bool lI
                     "its first reward is no upgrade item");
     return;
   }
-  engine::Ref<WideItemDisplay> lRow = MakeRow<WideItemDisplay>();
+  engine::Ref<WideItemDisplay> lRow = MakeRow<WideItemDisplay>(shop::RowName(*lStoreItem));
   if (!lRow) return;
   SelectableListItem::ItemCallback lBuy =
       lIsUtility

@@ -64,7 +64,7 @@ engine::Routine WorldsMenu::_DelayedInit() {
         shop::WarnNoRow("WorldsMenu", "Worlds", *lItem, "its first reward is no world");
         continue;
       }
-      engine::Ref<WorldItem> lRow = MakeRow<WorldItem>();
+      engine::Ref<WorldItem> lRow = MakeRow<WorldItem>(shop::RowName(*lItem));
       if (!lRow) continue;
       lRow->Init(shop::Text(lWorld->GetNameLocalizationKey()),
                  shop::Text(lWorld->GetDescriptionLocalizationKey()), lWorld->GetSpriteName(),

@@ -255,6 +255,7 @@ class LadderTest : public ShopTest {
     const char* sprites[] = {"Icon_Coin", "Icon_32771", "Icon_Rocket"};
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(rows[i]->m_IndexLabel->Text(), std::to_string(i + 1)) << where;
+      EXPECT_EQ(rows[i]->Owner().Name(), "Step_" + std::to_string(i + 1)) << where;
       EXPECT_EQ(rows[i]->m_Enabled, i == enabledRow) << where << " row " << i;
       EXPECT_EQ(rows[i]->m_LockSprite->ActiveSelf(), enabledRow < i) << where << " row " << i;
       EXPECT_EQ(rows[i]->m_IconSprite->SpriteName(), sprites[i]) << where;

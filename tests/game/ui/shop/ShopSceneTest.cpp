@@ -18,6 +18,7 @@
 #include "game/profile/trolley/TrolleyConfiguration.h"
 #include "game/ui/UIController.h"
 #include "game/ui/lists/ListItems.h"
+#include "game/ui/lists/ScrollingSelectionList.h"
 #include "game/ui/lists/WideItemDisplay.h"
 #include "game/ui/shop/CombinedShop.h"
 #include "game/ui/shop/ShopCommon.h"
@@ -126,6 +127,57 @@ TEST_F(ShopSceneTest, TheShopSellsThroughItsButtonsAndOneEscapeLeadsBack) {
   Steps(90);
   EXPECT_FALSE(ui.PanelIsOpen("Shop"));
   EXPECT_TRUE(ui.PanelIsOpen("MainMenu"));
+  EXPECT_EQ(CountLines(LogType::Exception), 0);
+}
+
+// Every tab names its rows after their catalogue items (a leveled upgrade row, which shows
+// each level in turn, after its kind; a header after its text key), and a tap on such a path,
+// routed through the UI camera as a finger's would be, selects the row.
+TEST_F(ShopSceneTest, ATapOnARowByItsItemsNameSelectsItInEveryTab) {
+  BootScene();
+  CombinedShop* shop = engine::UI::FindByPath("UI Root/Shop")->GetComponent<CombinedShop>();
+  ASSERT_TRUE(shop);
+  shop->OverrideDefaultStore(CombinedShop::StoreOverride::Character);
+  shop->Show("MainMenu");
+  Steps(90);
+  struct Case {
+    const char* tabButton;
+    const char* tab;
+    const char* row;
+    const char* item;  // the catalogue item the row shows
+    const char* header;
+  };
+  const Case cases[] = {
+      {"CharactersTab", "Characters", "Character_pirate", "Character_pirate", nullptr},
+      {"TrolleyTab", "Trolley", "TrolleyBody_golden", "TrolleyBody_golden",
+       "Header_upgrade_category_visual_wheels"},
+      {"TrolleyTab", "Trolley", "TrolleyWheels_spiked", "TrolleyWheels_spiked", nullptr},
+      {"UpgradesTab", "Upgrades", "JumpWheelsUpgrade", "JumpWheelsUpgrade_1",
+       "Header_upgrade_category_powerups"},
+      {"UpgradesTab", "Upgrades", "StartRocket_x3", "StartRocket_x3",
+       "Header_upgrade_category_utilities"},
+      {"WorldsTab", "Worlds", "World_ice_age", "World_ice_age", nullptr},
+      {"GoldTab", "Gold", "Gold 50k", "Gold 50k", nullptr},
+  };
+  auto& script = engine->Service<engine::InputService>().Use(engine::ScriptedInput());
+  for (const Case& c : cases) {
+    Press(std::string("TabButtons/") + c.tabButton);
+    Steps(90);
+    const std::string list = std::string("UI Root/Shop/") + c.tab + "/List";
+    if (c.header) {
+      EXPECT_TRUE(engine::UI::FindByPath(list + "/Table/" + c.header)) << c.header;
+    }
+    script.TapObject(engine::ScriptedInput::AtFrame(engine->FrameCount()),
+                     list + "/Table/" + c.row);
+    Steps(3);
+    auto* rows = engine::UI::FindByPath(list)->GetComponent<ScrollingSelectionList>();
+    ASSERT_TRUE(rows) << list;
+    engine::Ref<SelectableListItem> selected = rows->SelectedItem();
+    ASSERT_TRUE(selected) << c.row;
+    EXPECT_EQ(selected->Owner().Name(), c.row);
+    ASSERT_TRUE(selected->Data()) << c.row;
+    EXPECT_EQ(selected->Data()->Name.value_or(""), c.item);
+  }
   EXPECT_EQ(CountLines(LogType::Exception), 0);
 }
 

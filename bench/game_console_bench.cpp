@@ -1,7 +1,7 @@
 // The debug console: one frame with the log page open over 500 captured
 // lines (the frame's GUI pass draws every line through the recording back
 // end), and the console's own steps in a frame while it is closed and
-// recording frame times, which allocate nothing.
+// recording frame times, which allocate nothing, alone and as a whole frame.
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +66,22 @@ void BM_ClosedRecordingConsoleSteps(benchmark::State& state) {
   benchmark::DoNotOptimize(console.m_ProfilerIndex);
 }
 BENCHMARK(BM_ClosedRecordingConsoleSteps);
+
+// A whole engine frame holding only the console, closed and recording: the
+// engine's own steps and the GUI pass through the recording back end included.
+void BM_ClosedRecordingFrame(benchmark::State& state) {
+  engine::Engine engine(engine::EngineConfig{.seed = 3});
+  Skywisp& console = MakeConsole(engine);
+  console.m_Profiler = true;
+  console.Profiler_Init();
+  for (int i = 0; i < 10; ++i) engine.Step();
+  const long before = bench::Allocations();
+  for (auto _ : state) engine.Step();
+  state.counters["allocs_per_frame"] =
+      double(bench::Allocations() - before) / double(state.iterations());
+  benchmark::DoNotOptimize(console.m_ProfilerIndex);
+}
+BENCHMARK(BM_ClosedRecordingFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

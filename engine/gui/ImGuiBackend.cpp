@@ -79,6 +79,10 @@ struct ImGuiBackend::State {
   int vertices = 0;
   std::string text;  // the text area's buffer
   std::function<void()> frameStart;
+  std::function<Pointer()> pointer;
+  float scale = 1;          // the last pass's
+  std::vector<Rect> drawn;  // the windows of the last pass, in points
+  bool takesKeys = false;
 
   State() {
     IMGUI_CHECKVERSION();
@@ -159,6 +163,20 @@ void ImGuiBackend::SetFrameStart(std::function<void()> call) {
   state_->frameStart = std::move(call);
 }
 
+void ImGuiBackend::SetPointer(std::function<Pointer()> pointer) {
+  state_->pointer = std::move(pointer);
+}
+
+bool ImGuiBackend::Covers(Vector2 pixel) const {
+  const State& s = *state_;
+  const Vector2 at = pixel / s.scale;
+  return std::any_of(s.drawn.begin(), s.drawn.end(), [&](const Rect& r) { return r.Contains(at); });
+}
+
+bool ImGuiBackend::TakesKeys() const {
+  return state_->takesKeys;
+}
+
 Rect ImGuiBackend::LastRect() const {
   return state_->lastRect;
 }
@@ -173,10 +191,13 @@ void ImGuiBackend::BeginPass(const GuiPass& pass) {
                           std::max(pass.screenPixels.y / scale, 1.0f));
   io.DisplayFramebufferScale = ImVec2(scale, scale);
   io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
-  const Vector2 mouse = Input::MousePosition();  // from the bottom-left, in pixels
-  io.MousePos = ImVec2(mouse.x / scale, (pass.screenPixels.y - mouse.y) / scale);
-  io.MouseDown[0] = Input::GetMouseButton(0);
+  Pointer mouse{Input::MousePosition(), Input::GetMouseButton(0)};  // from the bottom-left
+  if (s.pointer) mouse = s.pointer();
+  io.MousePos = ImVec2(mouse.position.x / scale, (pass.screenPixels.y - mouse.position.y) / scale);
+  io.MouseDown[0] = mouse.down;
   ImGui::NewFrame();
+  s.scale = scale;
+  s.drawn.clear();
   s.frames.assign(1, {});
   s.origin = {};
   s.lastRect = {};
@@ -188,6 +209,7 @@ void ImGuiBackend::EndPass() {
   State& s = *state_;
   if (s.screenOpen) ImGui::End();
   s.screenOpen = false;
+  s.takesKeys = !s.drawn.empty() && ImGui::IsAnyItemActive();
   ImGui::Render();
   const ImDrawData* data = ImGui::GetDrawData();
   s.vertices = data ? data->TotalVtxCount : 0;
@@ -211,6 +233,7 @@ Rect ImGuiBackend::BeginWindow(int id, Rect rect, std::string_view /*title*/, Wi
   ImGui::Begin(name.c_str(), nullptr, imFlags);
   const Rect now(FromIm(ImGui::GetWindowPos()), FromIm(ImGui::GetWindowSize()));
   s.windows[id] = now;
+  s.drawn.push_back(now);
   s.origin = now.Position();
   s.inWindow = true;
   s.frames.push_back({});

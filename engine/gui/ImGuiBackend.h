@@ -4,7 +4,8 @@
 // renderer, when there is one, draws it. Without one it still runs headless.
 //
 // Per pass: the display is the screen in points (pixels over the scale), the
-// mouse is engine input's position turned to top-left and button 0. ImGui
+// mouse is engine input's position turned to top-left and button 0, or the
+// pointer a window hands in when it keeps the console's clicks from the game. ImGui
 // lays out groups itself, so sizes differ from the recorder's: groups take
 // their content's size and FlexibleSpace adds nothing. Textures draw as their
 // outline, since headless textures have no pixels.
@@ -34,6 +35,22 @@ class ImGuiBackend : public GuiBackend {
   // pass sets the display and mouse, which keep the engine's values.
   ImGuiContext* Context() const;
   void SetFrameStart(std::function<void()> call);
+
+  // The pointer as the device reports it, in pixels from the bottom-left, and
+  // whether its first button is held (or was pressed since the last pass).
+  struct Pointer {
+    Vector2 position;
+    bool down = false;
+  };
+  // Read at the start of every pass in place of engine input's mouse; an
+  // empty call goes back to engine input.
+  void SetPointer(std::function<Pointer()> pointer);
+  // Whether a point, in pixels from the top-left, lies on a window drawn in
+  // the last pass.
+  bool Covers(Vector2 pixelFromTopLeft) const;
+  // Whether a control of the last pass holds the focus (a text area clicked
+  // into, a button or window held): keys are its, not the game's.
+  bool TakesKeys() const;
 
   void BeginPass(const GuiPass& pass) override;
   void EndPass() override;

@@ -53,6 +53,12 @@ std::optional<Key> WindowInput::KeyFromScancode(int scancode) {
       return Key::RightArrow;
     case SDL_SCANCODE_RALT:
       return Key::RightAlt;
+    // AltGr, on layouts where the system reports it as a mode switch rather
+    // than as the right Alt key it sits on.
+    case SDL_SCANCODE_MODE:
+      return Key::RightAlt;
+    case SDL_SCANCODE_KP_0:
+      return Key::Keypad0;
     case SDL_SCANCODE_LALT:
       return Key::LeftAlt;
     case SDL_SCANCODE_LSHIFT:

@@ -1,5 +1,6 @@
 #pragma once
-// The window's real devices as an input source: the keyboard, the mouse (its
+// The window's real devices as an input source: the keyboard by the keys'
+// places (scan codes, so every layout reads the same; AltGr is Right Alt), the mouse (its
 // left button is also finger 0, so a click is a tap and a drag a swipe), the
 // wheel as the "Mouse ScrollWheel" axis, and game controllers through SDL's
 // controller mapping, connected and removed while the game runs. A press that

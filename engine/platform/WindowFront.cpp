@@ -16,6 +16,7 @@
 #include "engine/input/InputService.h"
 #include "engine/input/WindowInput.h"
 #include "engine/io/Files.h"
+#include "engine/io/Prefs.h"
 #include "engine/platform/Application.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/GlRenderer.h"
@@ -33,6 +34,27 @@ constexpr double kMaxQueuedSeconds = 0.25;
 // the game leap).
 constexpr double kMinFrameSeconds = 1.0 / 1000.0;
 constexpr double kMaxFrameSeconds = 0.1;
+// A capture's side stays within what the window itself may be.
+constexpr int kMaxCaptureSide = 16384;
+
+// Each pixel of the image becomes a square of m x m.
+void Enlarge(Texture& image, int m) {
+  const int w = image.Width(), h = image.Height();
+  const std::span<const uint8_t> from = image.Pixels();
+  if (m <= 1 || from.empty()) return;
+  std::vector<uint8_t> to(size_t(w) * size_t(m) * size_t(h) * size_t(m) * 4);
+  const size_t wideRow = size_t(w) * size_t(m) * 4;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = &to[size_t(y) * size_t(m) * wideRow];
+    for (int x = 0; x < w; ++x)
+      for (int i = 0; i < m; ++i)
+        std::copy_n(&from[(size_t(y) * size_t(w) + size_t(x)) * 4], 4,
+                    row + (size_t(x) * size_t(m) + size_t(i)) * 4);
+    for (int j = 1; j < m; ++j) std::copy_n(row, wideRow, row + size_t(j) * wideRow);
+  }
+  image.SetSize(w * m, h * m);
+  image.SetPixels(std::move(to));
+}
 
 double SecondsOf(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -68,6 +90,7 @@ WindowFront::~WindowFront() {
     if (auto* backend = dynamic_cast<ImGuiBackend*>(&engine_.Service<GuiService>().Backend())) {
       ImGui::SetCurrentContext(backend->Context());
       backend->SetFrameStart(nullptr);
+      backend->SetPointer(nullptr);
       SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
       ImGui_ImplOpenGL3_Shutdown();
       ImGui_ImplSDL2_Shutdown();
@@ -141,6 +164,14 @@ bool WindowFront::Open() {
     ImGui_ImplSDL2_InitForOpenGL(sdl_->window, sdl_->context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     backend.SetFrameStart([] { ImGui_ImplSDL2_NewFrame(); });
+    // The console sees the pointer as the window does, also the clicks the
+    // game does not get.
+    if (input_)
+      backend.SetPointer([this] {
+        const bool down = pointerHeld_ || pointerPressed_;
+        pointerPressed_ = false;
+        return ImGuiBackend::Pointer{{pointerX_, float(drawHeight_) - pointerY_}, down};
+      });
     imgui_ = true;
   }
 
@@ -171,8 +202,52 @@ void WindowFront::Resized() {
   SDL_GL_GetDrawableSize(sdl_->window, &drawWidth_, &drawHeight_);
   if (drawWidth_ <= 0 || drawHeight_ <= 0) return;
   engine_.Service<Application>().SetScreenSize(drawWidth_, drawHeight_);
-  if (input_)
-    input_->SetScreen(drawHeight_, windowWidth > 0 ? float(drawWidth_) / float(windowWidth) : 1);
+  pixelsPerPoint_ = windowWidth > 0 ? float(drawWidth_) / float(windowWidth) : 1;
+  if (input_) input_->SetScreen(drawHeight_, pixelsPerPoint_);
+}
+
+ImGuiBackend* WindowFront::Imgui() const {
+  if (!imgui_) return nullptr;
+  auto* backend = dynamic_cast<ImGuiBackend*>(&engine_.Service<GuiService>().Backend());
+  if (backend) ImGui::SetCurrentContext(backend->Context());
+  return backend;
+}
+
+bool WindowFront::KeptForConsole(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      pointerX_ = float(event.motion.x) * pixelsPerPoint_;
+      pointerY_ = float(event.motion.y) * pixelsPerPoint_;
+      return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      pointerX_ = float(event.button.x) * pixelsPerPoint_;
+      pointerY_ = float(event.button.y) * pixelsPerPoint_;
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        pointerHeld_ = down;
+        if (down) pointerPressed_ = true;
+      }
+      const uint32_t bit = 1u << (event.button.button & 31);
+      if (!down) {
+        // A release ends the press where that press went.
+        const bool kept = consoleButtons_ & bit;
+        consoleButtons_ &= ~bit;
+        return kept;
+      }
+      const ImGuiBackend* backend = Imgui();
+      if (!backend || !backend->Covers({pointerX_, pointerY_})) return false;
+      consoleButtons_ |= bit;
+      return true;
+    }
+    case SDL_KEYDOWN: {
+      // Releases always pass, so no key the game saw go down stays held.
+      const ImGuiBackend* backend = Imgui();
+      return backend && backend->TakesKeys();
+    }
+    default:
+      return false;
+  }
 }
 
 void WindowFront::ScreenshotAt(int64_t frame, std::filesystem::path file) {
@@ -184,14 +259,8 @@ void WindowFront::PumpEvents() {
   Application& app = engine_.Service<Application>();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (imgui_) {
-      auto* backend = dynamic_cast<ImGuiBackend*>(&engine_.Service<GuiService>().Backend());
-      if (backend) {
-        ImGui::SetCurrentContext(backend->Context());
-        ImGui_ImplSDL2_ProcessEvent(&event);
-      }
-    }
-    if (input_ && input_->Handle(event)) continue;
+    if (Imgui()) ImGui_ImplSDL2_ProcessEvent(&event);
+    if (input_ && (KeptForConsole(event) || input_->Handle(event))) continue;
     if (event.type == SDL_QUIT) {
       closed_ = true;
       app.RequestQuit();
@@ -218,13 +287,11 @@ void WindowFront::PumpEvents() {
 
 void WindowFront::Draw() {
   renderer_->Draw(engine_.Service<RenderService>().Frame(), drawWidth_, drawHeight_);
-  if (!imgui_) return;
-  auto* backend = dynamic_cast<ImGuiBackend*>(&engine_.Service<GuiService>().Backend());
+  ImGuiBackend* backend = Imgui();
   if (!backend) return;
   // Only a pass run in this frame has something to draw.
   if (backend->Passes() == drawnPasses_) return;
   drawnPasses_ = backend->Passes();
-  ImGui::SetCurrentContext(backend->Context());
   if (ImDrawData* data = ImGui::GetDrawData(); data && data->Valid && data->CmdListsCount > 0) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplOpenGL3_RenderDrawData(data);
@@ -253,6 +320,47 @@ bool WindowFront::WriteScreenshot(const std::filesystem::path& file) const {
   return true;
 }
 
+std::optional<std::filesystem::path> WindowFront::CaptureFile(
+    const std::filesystem::path& dataDirectory, const std::string& requested) {
+  namespace fs = std::filesystem;
+  const fs::path folder = (dataDirectory / "screenshots").lexically_normal();
+  fs::path file = fs::path(requested);
+  if (file.empty() || !file.has_filename()) return std::nullopt;
+  if (file.is_relative()) file = folder / file;
+  file = file.lexically_normal();
+  // Inside the folder: the way from it neither climbs out nor stays at it.
+  const fs::path inside = file.lexically_relative(folder);
+  if (inside.empty() || inside == "." || *inside.begin() == "..") return std::nullopt;
+  return file;
+}
+
+bool WindowFront::WriteCapture(const ScreenCaptureRequest& request) {
+  const std::filesystem::path dataDirectory = engine_.Service<PrefsService>().DataDirectory();
+  const std::optional<std::filesystem::path> file = CaptureFile(dataDirectory, request.path);
+  if (!file) {
+    Log::Warning("Window: a screen capture is written only under " +
+                 (dataDirectory / "screenshots").string() + ", not " + request.path);
+    return false;
+  }
+  if (!renderer_ || drawWidth_ <= 0 || drawHeight_ <= 0) {
+    Log::Warning("Window: no frame to capture for " + file->string());
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(file->parent_path(), error);
+  Texture image("screenshot", drawWidth_, drawHeight_);
+  renderer_->ReadPixels(drawWidth_, drawHeight_, image);
+  const int most = std::max(1, kMaxCaptureSide / std::max(drawWidth_, drawHeight_));
+  Enlarge(image, std::clamp(request.multiplier, 1, most));
+  const std::vector<uint8_t> png = image.EncodeToPng();
+  if (png.empty() || !WriteBytes(*file, png)) {
+    Log::Warning("Window: cannot write the screen capture " + file->string());
+    return false;
+  }
+  Log::Info("Window: screen capture " + file->string());
+  return true;
+}
+
 void WindowFront::LogTimings() const {
   if (!renderer_ || timings_.frames == 0) return;
   const double n = double(timings_.frames);
@@ -273,7 +381,7 @@ void WindowFront::Capture(Texture& into, bool widgets) {
 
 void WindowFront::Run(int64_t frames, bool quitAfter) {
   if (!sdl_ && !Open()) return;
-  const Application& app = engine_.Service<Application>();
+  Application& app = engine_.Service<Application>();
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
   for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) {
@@ -289,6 +397,7 @@ void WindowFront::Run(int64_t frames, bool quitAfter) {
     SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
     Draw();
     if (screenshotFrame_ && *screenshotFrame_ == i + 1) WriteScreenshot(screenshotFile_);
+    if (app.PendingScreenCapture()) WriteCapture(*app.TakeScreenCapture());
     const Clock::time_point drawn = Clock::now();
     SDL_GL_SwapWindow(sdl_->window);
     QueueSound(dt);

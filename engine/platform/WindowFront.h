@@ -7,6 +7,12 @@
 // the window asks the game to quit. The input kind is desktop, the platform
 // identity stays what it was.
 //
+// The debug console's GUI keeps its own input: a click that goes down on one
+// of its windows (and the release that ends it) does not reach the game, nor
+// does a key pressed while one of its controls holds the focus. A screen
+// capture the game requests is written at the end of that frame as a PNG,
+// only under "<data dir>/screenshots/".
+//
 //   WindowFront front(engine, {.width = 1280, .height = 720});
 //   if (!front.Open()) ...;               // no display, no GL 3.3: an error line
 //   front.Run(frames);
@@ -20,17 +26,22 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+union SDL_Event;
+
 namespace engine {
 
 class AudioMixer;
 class GlRenderer;
+class ImGuiBackend;
 class Texture;
 class WindowInput;
+struct ScreenCaptureRequest;
 
 struct WindowOptions {
   int width = 1280;
@@ -90,9 +101,20 @@ class WindowFront {
   // Draws the current frame's list again, with or without the UI, and reads it
   // back as an image (top row first).
   void Capture(Texture& into, bool widgets = true);
+  // Writes the last drawn frame for a capture request, each pixel enlarged to
+  // multiplier x multiplier; false, with a warning naming the path, when the
+  // path lies outside "<data dir>/screenshots/" or the file cannot be written.
+  // A relative path is taken inside that folder, which is made when missing.
+  bool WriteCapture(const ScreenCaptureRequest& request);
+  // The file a capture request may write, or none outside the folder.
+  static std::optional<std::filesystem::path> CaptureFile(
+      const std::filesystem::path& dataDirectory, const std::string& requested);
 
  private:
   void PumpEvents();
+  // Whether an event belongs to the console's GUI alone; follows the pointer.
+  bool KeptForConsole(const SDL_Event& event);
+  ImGuiBackend* Imgui() const;
   void Draw();
   void QueueSound(double seconds);
   void Resized();
@@ -110,6 +132,12 @@ class WindowFront {
   uint32_t audioDevice_ = 0;
   std::vector<float> mixed_;
   int drawWidth_ = 0, drawHeight_ = 0;
+  float pixelsPerPoint_ = 1;
+  // The pointer in pixels from the top-left, its first button, a press not
+  // yet seen by a GUI pass, and the buttons whose press the console took.
+  float pointerX_ = 0, pointerY_ = 0;
+  bool pointerHeld_ = false, pointerPressed_ = false;
+  uint32_t consoleButtons_ = 0;
   bool closed_ = false;
   bool imgui_ = false;
   int64_t drawnPasses_ = 0;  // GUI passes drawn so far

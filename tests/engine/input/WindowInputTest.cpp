@@ -50,7 +50,11 @@ TEST(WindowInputKeys, TheKeysTheGameReadsHaveTheirNames) {
                {SDL_SCANCODE_9, Key::Alpha9},
                {SDL_SCANCODE_ESCAPE, Key::Escape},
                {SDL_SCANCODE_F12, Key::F12},
-               {SDL_SCANCODE_RCTRL, Key::RightControl}};
+               {SDL_SCANCODE_RCTRL, Key::RightControl},
+               {SDL_SCANCODE_RALT, Key::RightAlt},
+               {SDL_SCANCODE_MODE, Key::RightAlt},  // AltGr on some layouts
+               {SDL_SCANCODE_LALT, Key::LeftAlt},
+               {SDL_SCANCODE_KP_0, Key::Keypad0}};
   for (const auto& c : cases) EXPECT_EQ(WindowInput::KeyFromScancode(c.code), c.key) << c.code;
   EXPECT_EQ(WindowInput::KeyFromScancode(SDL_SCANCODE_CAPSLOCK), std::nullopt);
   EXPECT_EQ(WindowInput::ButtonFromController(SDL_CONTROLLER_BUTTON_A), 0);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/content/Fields.h"
+#include "engine/core/Log.h"
 #include "game/foundation/base/SingletonBehaviour.h"
 #include "game/online/notifications/INotificationPlatform.h"
 #include "game/online/notifications/NotificationData.h"

@@ -18,6 +18,7 @@
 #include "engine/io/JsonMembers.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Platform.h"
+#include "game/foundation/debug/Skywisp.h"
 #include "game/foundation/localisation/LanguageEnum.h"
 #include "game/foundation/localisation/LocalisationManager.h"
 #include "game/online/notifications/NotificationManager.h"
@@ -78,6 +79,7 @@ class NotificationsTest : public flow_test::FlowTest {
 TEST_F(NotificationsTest, DueMinutesFromTheTimeOfDay) {
   Boot();
   At(8, 0);
+  Skywisp& console = engine->CreateObject("Skywisp").AddComponent<Skywisp>();
   NotificationManager& manager = Start();
   struct Case {
     const char* name;
@@ -124,7 +126,13 @@ TEST_F(NotificationsTest, DueMinutesFromTheTimeOfDay) {
   // automatic id; a minute before midnight that is hour 0 of today, which has passed.
   At(10, 20, 45);
   lines.clear();
-  manager.DebugNotification();
+  ASSERT_TRUE(console.m_CustomFunctions);
+  int slot = 0;
+  while (slot < Skywisp::kFunctionSlots &&
+         (*console.m_CustomFunctions)[size_t(slot)].m_DisplayName != "Debug Notification")
+    ++slot;
+  ASSERT_LT(slot, Skywisp::kFunctionSlots);
+  console.RunFunction(slot);
   EXPECT_EQ(manager.pendingNotifications->back().id, 0);
   EXPECT_EQ(manager.pendingNotifications->back().body, "Test Notification");
   EXPECT_EQ(manager.pendingNotifications->back().minutes, 1);

@@ -19,6 +19,8 @@
 #include "game/foundation/audio/AudioManager.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/player/PlayerController.h"
+#include "game/online/notifications/NotificationManager.h"
+#include "game/online/notifications/PushNotifications.h"
 #include "game/online/platform/DAchievementManager.h"
 #include "game/online/platform/MetricsManager.h"
 #include "game/profile/StoreDataCacheManager.h"
@@ -115,11 +117,6 @@ void InstallCatalogue(std::shared_ptr<StoreDataCacheManager::GetStoreFrontsRespo
   StoreFrontManager::SetStoreFrontData(std::move(lAnswer));
 }
 
-// The push registration's wait until the notifications part takes it over.
-engine::Routine PushRegistrationWait(float lSeconds) {
-  co_await engine::Seconds(lSeconds);
-}
-
 engine::Application& App() {
   return engine::Engine::Current().Service<engine::Application>();
 }
@@ -202,13 +199,11 @@ void GameController::_OnConnectionFound(std::shared_ptr<::DuskNetter> lNetter) {
   StoreDataCacheManager::GetCachedStoreData(std::move(lNetter), &InstallCatalogue);
   WaterfallManager::PreCachedData = m_PrecachedWaterfallData;
   WaterfallManager::GetWaterfallRewards();
-  const Hooks& hooks = ServiceHooks();
-  if (hooks.NotificationsEnabled && hooks.NotificationsEnabled()) {
+  engine::Ref<NotificationManager> notifications = NotificationManager::Instance();
+  if (notifications && notifications->NotificationsEnabled()) {
     // Always the first netter, whichever link came up.
     StartRoutine("RegisterForPushNotifications",
-                 hooks.RegisterForPushNotifications
-                     ? hooks.RegisterForPushNotifications(DuskNetter(), 10)
-                     : PushRegistrationWait(10));
+                 PushNotifications::RegisterForPushNotifications(DuskNetter(), 10));
   }
 }
 

@@ -30,13 +30,9 @@ class GameController : public SingletonBehaviour<GameController> {
   enum class StoreOverride { Trolley = 0, Upgrade = 1, World = 2, Gold = 3, Character = 4 };
 
   // What the controller reaches of parts built elsewhere. Each is empty until its part
-  // exists; an empty one answers its default (no notifications, a plain wait for the push
-  // registration, the panel's CombinedShop for the shop's tab and return menu).
+  // exists; an empty one answers its default (the panel's CombinedShop for the shop's tab and
+  // return menu).
   struct Hooks {
-    // NotificationManager's notifications-enabled flag.
-    std::function<bool()> NotificationsEnabled;
-    // PushNotifications.RegisterForPushNotifications(netter, seconds).
-    std::function<engine::Routine(std::shared_ptr<DuskNetter>, float)> RegisterForPushNotifications;
     // Replaces CombinedShop.OverrideDefaultStore on the shop panel's object.
     std::function<void(engine::SceneObject&, StoreOverride)> OverrideDefaultStore;
     // Replaces the shop menu's OverrideReturnMenu on the shop panel's object.

@@ -10,12 +10,15 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Platform.h"
 #include "game/flow/GameController.h"
 #include "game/flow/PreloadSceneController.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/debug/Skywisp.h"
+#include "game/online/notifications/NotificationManager.h"
 #include "game/online/platform/DAchievementManager.h"
 #include "game/online/platform/MetricsManager.h"
 #include "game/profile/User.h"
@@ -177,18 +180,13 @@ TEST_F(PreloadSceneTest, EveryLinkChangeInstallsTheCatalogueAgain) {
     response->StoreFronts = std::vector<std::shared_ptr<StoreFront>>{front};
     return response;
   });
-  // The push registration goes through the first netter, whichever link came up.
-  std::vector<std::pair<std::shared_ptr<DuskNetter>, float>> registrations;
-  GameController::ServiceHooks().NotificationsEnabled = [] { return true; };
-  GameController::ServiceHooks().RegisterForPushNotifications =
-      [&](std::shared_ptr<DuskNetter> n, float seconds) -> engine::Routine {
-    registrations.emplace_back(n, seconds);
-    co_return;
-  };
+  // With notifications on, the push registration reaches the device 10 s of game time after
+  // the link came up.
+  ASSERT_TRUE(NotificationManager::Instance());
+  NotificationManager::Instance()->EnableLocalNotifications();
+  const auto& registrations = engine->Service<engine::LocalNotifications>().Registrations();
+  const double upAt = engine::Time::GameTimeDouble();
   link->Up(upNetter);
-  ASSERT_EQ(registrations.size(), 1u);
-  EXPECT_EQ(registrations[0].first, netter);
-  EXPECT_EQ(registrations[0].second, 10);
   EXPECT_EQ(CountLines("CONNECTION: Found, calling cached store data."), 1);
   EXPECT_EQ(CountLines("SetStoreFrontData called with store fronts:"), 2) << "not yet";
   Steps(4);
@@ -201,6 +199,12 @@ TEST_F(PreloadSceneTest, EveryLinkChangeInstallsTheCatalogueAgain) {
   EXPECT_EQ(upNetter->Count<GetStoreFronts>(), 1);
   EXPECT_EQ(netter->Count<GetStoreFronts>(), 0);
   EXPECT_FALSE(StoreFrontManager::GetStoreFront("Characters"));
+  EXPECT_TRUE(registrations.empty());
+  for (int i = 0; i < 900 && registrations.empty(); ++i) engine->Step();
+  ASSERT_EQ(registrations.size(), 1u);
+  EXPECT_GE(engine::Time::GameTimeDouble() - upAt, 10);
+  EXPECT_LT(engine::Time::GameTimeDouble() - upAt, 10.1);
+  EXPECT_EQ(registrations, std::vector<std::string>{"PushNotifications with the back-end client"});
 
   // HasInternet follows the link only once the game is not offline.
   GameController& controller = *GameController::Instance();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/LocalNotifications.h"
 #include "game/flow/GameController.h"
 #include "game/foundation/localisation/LocalisationManager.h"
 #include "game/gameplay/death/DeathSceneController.h"
@@ -251,6 +252,45 @@ TEST_F(GameOverPanelTest, TheThirdDisplayRegistersForNotificationsAndTheCountSta
   EXPECT_EQ(notifications.calls, (std::vector<std::string>{"register pt_br", "enable", "create"}));
   EXPECT_EQ(CountLines(LogType::Info, "Not already registered for notifications, registering now."),
             1);
+}
+
+TEST_F(GameOverPanelTest, TheThirdDisplaySchedulesTheRemindersOnTheDevice) {
+  Manager<LocalisationManager>("Texts");
+  auto& notifications = Manager<NotificationManager>("Notifications");
+  notifications.pMorningNotificaitionIds = {"LocalNotification_1"};
+  notifications.pMorningDaysOffset = {1};
+  notifications.pEveningNotificaitionIds = {"LocalNotification_4"};
+  notifications.pEveningDaysOffset = {2};
+  Wake();
+  engine.Step();
+  const auto& device = engine.Service<engine::LocalNotifications>();
+  bool enabled = true;
+  ASSERT_TRUE(user->GetSetting("LocalNotifications_Enabled", enabled));
+  EXPECT_FALSE(enabled) << "stored at the first start";
+  Display();
+  Display();
+  EXPECT_TRUE(device.Scheduled().empty());
+  EXPECT_FALSE(notifications.NotificationsEnabled());
+  Display();
+  EXPECT_TRUE(notifications.NotificationsEnabled());
+  ASSERT_TRUE(user->GetSetting("LocalNotifications_Enabled", enabled));
+  EXPECT_TRUE(enabled);
+  ASSERT_EQ(device.Scheduled().size(), 2u);
+  const std::string texts[] = {
+      LocalisationManager::Instance()->GetLocalisation("LocalNotification_1"),
+      LocalisationManager::Instance()->GetLocalisation("LocalNotification_4")};
+  EXPECT_EQ(std::tie(device.Scheduled()[0].id, device.Scheduled()[0].title,
+                     device.Scheduled()[0].body, device.Scheduled()[0].sound),
+            std::make_tuple(1, std::string("Pelk"), texts[0],
+                            std::optional<std::string>("push_notification.mp3")));
+  EXPECT_EQ(device.Scheduled()[1].id, 100);
+  EXPECT_EQ(device.Scheduled()[1].body, texts[1]);
+  EXPECT_EQ(CountLines(LogType::Info, "[NotificationMgr] Creating local notification ID:"), 2);
+  EXPECT_EQ(CountLines(LogType::Info, "[NotificationMgr] Saved 2 notifications"), 1);
+  EXPECT_FALSE(notifications.IsRegistered());
+  // The fourth display changes nothing.
+  Display();
+  EXPECT_EQ(device.Scheduled().size(), 2u);
 }
 
 TEST_F(GameOverPanelTest, EveryDisplaySendsTheWholeDistanceAndLogsTheAnswer) {

@@ -104,6 +104,11 @@ class MenuLoopTest : public ::testing::Test {
     return n;
   }
 
+  // The loop's profile: the tutorial seen and one wheel token.
+  static fs::path LoopProfile() {
+    return fs::path(PELK_TEST_FIXTURES) / "profile" / "wheel_token.prefs.json";
+  }
+
   fs::path dir;
   // Before the engine, which logs while it ends.
   std::vector<std::string> lines;
@@ -177,13 +182,14 @@ TEST_F(MenuLoopTest, TheLoopFileReachesTheRunAndItsPauseAndResume) {
 }
 
 TEST_F(MenuLoopTest, TheWholeLoopTwiceThroughTheKnockIntroAndTheDeathScene) {
+  RunFixture::PutProfile(dir, LoopProfile());
   auto file = S::LoadFile(fs::path(PELK_TEST_FIXTURES) / "input" / "menu_loop.txt");
   ASSERT_TRUE(file);
   input = &engine.Service<engine::InputService>().Use(std::move(*file));
   BootToMenu();
   std::vector<std::string> seen;
-  const char* kWatched[] = {"MainMenu", "PausePanel", "LifeRestoredPanel", "DeathAnimPanel",
-                            "GameOverPanel"};
+  const char* kWatched[] = {"MainMenu",       "PausePanel",     "LifeRestoredPanel",
+                            "DeathAnimPanel", "WheelOfFortune", "GameOverPanel"};
   std::map<std::string, bool> open;
   for (int i = 0; i < 60 * 400 && !input->Finished(); ++i) {
     engine.Step();
@@ -194,12 +200,13 @@ TEST_F(MenuLoopTest, TheWholeLoopTwiceThroughTheKnockIntroAndTheDeathScene) {
     }
   }
   ASSERT_TRUE(input->Finished()) << "the file stopped at a screen that never came";
-  const std::vector<std::string> pass = {"PausePanel", "LifeRestoredPanel", "DeathAnimPanel",
-                                         "GameOverPanel", "MainMenu"};
-  std::vector<std::string> expected = {"MainMenu"};
-  expected.insert(expected.end(), pass.begin(), pass.end());
-  expected.insert(expected.end(), pass.begin(), pass.end());
+  // The one wheel token takes the first pass through the wheel; the second goes to the results.
+  const std::vector<std::string> expected = {
+      "MainMenu",          "PausePanel",     "LifeRestoredPanel", "DeathAnimPanel",
+      "WheelOfFortune",    "GameOverPanel",  "MainMenu",          "PausePanel",
+      "LifeRestoredPanel", "DeathAnimPanel", "GameOverPanel",     "MainMenu"};
   EXPECT_EQ(seen, expected);
+  EXPECT_EQ(Count("WheelOfFortunePanel: the wheel stopped on "), 1) << "one spin, one prize";
   EXPECT_EQ(Count("Game over screen display count: 1"), 1);
   EXPECT_EQ(Count("Game over screen display count: 2"), 1);
   EXPECT_EQ(Count("[Metrics] Runs"), 2) << "one run event per pass";
@@ -212,10 +219,91 @@ TEST_F(MenuLoopTest, TheWholeLoopTwiceThroughTheKnockIntroAndTheDeathScene) {
   user.GetSetting(User::WHEEL_TOKEN, tokens);
   EXPECT_EQ(displays, 2);
   EXPECT_EQ(deaths, 2);
-  EXPECT_LE(tokens, 0);
+  EXPECT_EQ(tokens, 0) << "the seeded token is spent at the wheel";
   int32_t best = 0;
   user.GetSetting(User::DISTANCE_HIGHEST, best);
   EXPECT_GT(best, 0) << "the better of the two runs' distances";
+}
+
+// --- Two engines in a row -------------------------------------------------------------------
+
+// What one play of the loop's file leaves behind: every log line, and the profile as its file
+// holds it once the engine has ended.
+struct LoopPlay {
+  bool finished = false;
+  std::vector<std::string> log;
+  std::map<std::string, int32_t> stored;
+};
+
+LoopPlay PlayLoopFile(const fs::path& dir) {
+  LoopPlay play;
+  fs::remove_all(dir);
+  RunFixture::PutProfile(dir, fs::path(PELK_TEST_FIXTURES) / "profile" / "wheel_token.prefs.json");
+  {
+    engine::Engine engine(engine::EngineConfig{.fixedStep = 1.0 / 60, .seed = 5});
+    engine.Service<engine::PrefsService>().SetDataDirectory(dir);
+    engine.Service<engine::Application>().SetHasTouch(true);
+    engine.Logs().Subscribe([&play](const engine::LogLine& l) {
+      play.log.push_back(std::to_string(int(l.type)) + " " + l.text);
+    });
+    auto file = S::LoadFile(fs::path(PELK_TEST_FIXTURES) / "input" / "menu_loop.txt");
+    if (!file) return play;
+    S& input = engine.Service<engine::InputService>().Use(std::move(*file));
+    if (!engine.LoadScene("preload")) return play;
+    for (int i = 0; i < 60 * 400 && !input.Finished(); ++i) engine.Step();
+    play.finished = input.Finished();
+  }
+  engine::Prefs profile(dir / engine::PrefsService::kProfileFile);
+  for (std::string_view key : {User::GOLD, User::DISTANCE_HIGHEST, User::DEATHS_TOTAL,
+                               User::WHEEL_TOKEN, GameOverPanel::DISPLAYED_COUNT_KEY})
+    play.stored[std::string(key)] = profile.GetInt(key, -1);
+  fs::remove_all(dir);
+  return play;
+}
+
+// The values of one analytics event's "Value:" over the log, in order.
+std::vector<int32_t> EventValues(const std::vector<std::string>& log, const std::string& event) {
+  std::vector<int32_t> values;
+  for (const std::string& line : log) {
+    if (line.find("[Metrics] " + event + " parameters:") == std::string::npos) continue;
+    const size_t at = line.rfind("Value:");
+    if (at != std::string::npos) values.push_back(std::stoi(line.substr(at + 6)));
+  }
+  return values;
+}
+
+// The gold the wheel paid, from its one prize line.
+int32_t WheelGold(const std::vector<std::string>& log) {
+  int32_t gold = 0;
+  for (const std::string& line : log) {
+    if (line.ends_with("the wheel stopped on SmCoin")) gold += 200;
+    if (line.ends_with("the wheel stopped on LgCoin")) gold += 750;
+  }
+  return gold;
+}
+
+TEST(MenuLoopInARow, TwoEnginesPlayTheFileAlikeAndLeaveTheRunsInTheProfileFile) {
+  const fs::path base =
+      fs::temp_directory_path() / ("pelk-menu-loop-in-a-row-" + std::to_string(::getpid()));
+  const LoopPlay first = PlayLoopFile(base / "first");
+  const LoopPlay second = PlayLoopFile(base / "second");
+  ASSERT_TRUE(first.finished && second.finished) << "the file stopped at a screen that never came";
+  EXPECT_EQ(first.log, second.log) << "the second engine in the process wrote another log";
+
+  for (const LoopPlay* play : {&first, &second}) {
+    const std::vector<int32_t> coins = EventValues(play->log, "Run_Coins");
+    const std::vector<int32_t> metres = EventValues(play->log, "Run_Distance");
+    ASSERT_EQ(coins.size(), 2u) << "one ended run per pass";
+    ASSERT_EQ(metres.size(), 2u);
+    EXPECT_EQ(play->stored.at(std::string(User::GOLD)), coins[0] + coins[1] + WheelGold(play->log))
+        << "both runs' coins and the wheel's gold, if it paid any";
+    EXPECT_EQ(play->stored.at(std::string(User::DISTANCE_HIGHEST)), std::max(metres[0], metres[1]));
+    EXPECT_GT(play->stored.at(std::string(User::DISTANCE_HIGHEST)), 0);
+    EXPECT_EQ(play->stored.at(std::string(GameOverPanel::DISPLAYED_COUNT_KEY)), 2);
+    EXPECT_EQ(play->stored.at(std::string(User::DEATHS_TOTAL)), 2);
+    EXPECT_EQ(play->stored.at(std::string(User::WHEEL_TOKEN)), 0);
+  }
+  fs::remove_all(base);
 }
 
 }  // namespace

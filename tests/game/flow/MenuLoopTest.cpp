@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,15 +21,19 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/UIService.h"
 #include "game/flow/GameController.h"
+#include "game/gameplay/death/KnockCallbacks.h"
 #include "game/gameplay/generator/Generator.h"
 #include "game/gameplay/player/PlayerController.h"
+#include "game/online/platform/DAchievementManager.h"
 #include "game/profile/User.h"
 #include "game/ui/FullScreenFade.h"
 #include "game/ui/GameOverPanel.h"
 #include "game/ui/KnockTexture.h"
 #include "game/ui/UIController.h"
+#include "game/ui/hud/GameHUD.h"
 #include "game/ui/menu/MainMenu.h"
 #include "game/ui/runend/DeathPanel.h"
+#include "game/ui/shop/CombinedShop.h"
 #include "tests/game/ui/runend/RunEndStandIns.h"
 #include "tests/support/RunFixture.h"
 
@@ -82,6 +87,43 @@ class MenuLoopTest : public ::testing::Test {
     ASSERT_TRUE(MenuOpen());
     for (int i = 0; i < 60; ++i) engine.Step();
     ui = UIController::Instance();
+  }
+  bool StepUntil(const std::function<bool()>& done, int frames = 60 * 30) {
+    for (int i = 0; i < frames && !done(); ++i) engine.Step();
+    return done();
+  }
+  bool CurtainClear() {
+    engine::Ref<FullScreenFade> fade = engine::Engine::Current().FindComponent<FullScreenFade>();
+    return fade && !fade->FadeInProgress() &&
+           (!fade->m_TargetSprite || !fade->m_TargetSprite->Owner().ActiveInHierarchy() ||
+            fade->m_TargetSprite->Alpha() == 0);
+  }
+  bool Open(const char* panel) const { return ui->PanelIsOpen(panel); }
+  // The panels of a run and its end that are open.
+  std::vector<std::string> OpenRunPanels() const {
+    std::vector<std::string> open;
+    for (const char* name :
+         {"MainMenu", "GameHUD", "LifeRestoredPanel", "DeathAnimPanel", "DeathKnocker",
+          "DeathAnimClicker", "WheelOfFortune", "GameOverPanel", "Shop", "Loading"})
+      if (ui->PanelIsOpen(name)) open.push_back(name);
+    return open;
+  }
+  // From the main menu: Play, the knock intro ended by a tap on no button, and a death by a
+  // train with no save-me offer, up to the death scene behind a clear curtain.
+  void DieFromMenu() {
+    Tap("MainMenu/PlayButton");
+    ASSERT_TRUE(StepUntil([&] { return Open("GameHUD") && CurtainClear(); }));
+    script().Tap(S::AtFrame(engine.FrameCount() + 30), engine::Vector2(640, 360));
+    Steps(60);
+    ASSERT_TRUE(GameController::Instance()->RunActive());
+    PlayerController::Instance()->Die(DeathType::train, true);
+    ASSERT_TRUE(StepUntil([&] { return Open("DeathAnimPanel") && CurtainClear(); }));
+  }
+  // On to the results with a tap on the death scene.
+  void ResultsFromMenu() {
+    DieFromMenu();
+    Tap("DeathAnimClicker");
+    ASSERT_TRUE(StepUntil([&] { return Open("GameOverPanel") && CurtainClear(); }));
   }
   bool MenuOpen() {
     engine::Ref<UIController> root = UIController::Instance();
@@ -223,6 +265,122 @@ TEST_F(MenuLoopTest, TheWholeLoopTwiceThroughTheKnockIntroAndTheDeathScene) {
   int32_t best = 0;
   user.GetSetting(User::DISTANCE_HIGHEST, best);
   EXPECT_GT(best, 0) << "the better of the two runs' distances";
+}
+
+// The tap on the death scene ends the sequence whenever it comes; during the hand-over from the
+// death picture to the death knock, the hand-over's own steps must then open nothing more.
+TEST_F(MenuLoopTest, ATapDuringTheKnockHandOverLeavesOnlyTheResultsAndAClearCurtain) {
+  BootToMenu();
+  struct Case {
+    const char* name;
+    std::function<bool()> moment;
+  };
+  const Case cases[] = {
+      {"while the curtain falls for the hand-over",
+       [&] { return Open("DeathAnimPanel") && !CurtainClear(); }},
+      {"while the curtain lifts on the knock", [&] { return Open("DeathKnocker"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DieFromMenu();
+    engine::Ref<DeathPanel> pictures = DeathPanel::Instance();
+    ASSERT_TRUE(pictures);
+    const int results = Count("[UI]DisplayPanel GameOverPanel = True");
+    ASSERT_TRUE(StepUntil(c.moment));
+    engine.Step();
+    ASSERT_FALSE(CurtainClear()) << "the tap comes during a fade";
+    Tap("DeathAnimClicker", 1);
+    ASSERT_TRUE(StepUntil([&] { return Open("GameOverPanel"); }, 60));
+    Steps(60 * 8);  // past the knock's own end, had it gone on
+    EXPECT_EQ(OpenRunPanels(), std::vector<std::string>{"GameOverPanel"});
+    EXPECT_EQ(Count("[UI]DisplayPanel GameOverPanel = True"), results + 1);
+    for (auto p : {DeathPanel::Picture::Train, DeathPanel::Picture::Fly, DeathPanel::Picture::Cart,
+                   DeathPanel::Picture::Wall, DeathPanel::Picture::Thirst,
+                   DeathPanel::Picture::Dizzy, DeathPanel::Picture::Mammut})
+      EXPECT_FALSE(pictures->PictureObject(p)->ActiveSelf()) << pictures->PictureObject(p)->Name();
+    EXPECT_TRUE(CurtainClear());
+    Tap("GameOverPanel/Back");
+    ASSERT_TRUE(StepUntil([&] { return MenuOpen() && CurtainClear(); }));
+  }
+}
+
+// Replay ends the run behind the curtain and starts the next with the same character, straight
+// into the knock intro: no character set again and no crash check, as the menu's Play does.
+TEST_F(MenuLoopTest, ReplayEndsTheRunAndStartsTheNextFromTheResults) {
+  BootToMenu();
+  ResultsFromMenu();
+  const int loaded = Count("LoadCharacterTexture callback complete.");
+  const std::vector<std::string> before = steps;
+  Tap("GameOverPanel/Replay");
+  ASSERT_TRUE(StepUntil([&] { return Open("GameHUD") && CurtainClear(); }));
+  EXPECT_EQ(OpenRunPanels(), std::vector<std::string>{"GameHUD"});
+  EXPECT_EQ(Count("LoadCharacterTexture callback complete."), loaded + 1);
+  EXPECT_EQ(Count("[Metrics] Runs"), 1) << "the first run ended once";
+  std::vector<std::string> expected = before;
+  expected.insert(expected.end(), {"knock texture in the black", "GameHUD shown"});
+  EXPECT_EQ(steps, expected) << "no character model, crash check or menu step again";
+  EXPECT_TRUE(GameController::Instance()->RunActive());
+  engine::Ref<GameHUD> hud = GameHUD::Instance();
+  ASSERT_TRUE(hud && hud->m_Knocker);
+  KnockCallbacks* intro = hud->m_Knocker->GetComponent<KnockCallbacks>();
+  ASSERT_TRUE(intro);
+  EXPECT_TRUE(intro->m_AnimActive) << "the knock intro plays again";
+  script().Tap(S::AtFrame(engine.FrameCount() + 30), engine::Vector2(640, 360));
+  ASSERT_TRUE(StepUntil([&] { return !intro->m_AnimActive; }, 60 * 10));
+  PlayerController::Instance()->Die(DeathType::train, true);
+  ASSERT_TRUE(StepUntil([&] { return Open("DeathAnimPanel") && CurtainClear(); }));
+  Tap("DeathAnimClicker");
+  ASSERT_TRUE(StepUntil([&] { return Open("GameOverPanel"); }));
+  EXPECT_EQ(Count("Game over screen display count: 2"), 1);
+}
+
+// The two shop buttons end the run and open the shop on their own tab, to return to the menu.
+TEST_F(MenuLoopTest, TheShopButtonsEndTheRunAndOpenTheirTab) {
+  BootToMenu();
+  const std::pair<const char*, engine::Ref<engine::SceneObject> CombinedShop::*> cases[] = {
+      {"Upgrades", &CombinedShop::m_UpgradesMenu}, {"Shop", &CombinedShop::m_TrolleyMenu}};
+  int runs = 0;
+  for (auto [button, tab] : cases) {
+    SCOPED_TRACE(button);
+    ResultsFromMenu();
+    Tap(std::string("GameOverPanel/") + button);
+    ASSERT_TRUE(StepUntil([&] { return Open("Shop") && CurtainClear(); }));
+    EXPECT_EQ(OpenRunPanels(), std::vector<std::string>{"Shop"});
+    EXPECT_EQ(Count("[Metrics] Runs"), ++runs);
+    EXPECT_FALSE(GameController::Instance()->RunActive());
+    engine::Ref<CombinedShop> shop = CombinedShop::Instance();
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->ActiveStore(), (*shop).*tab);
+    script().Hold(S::AtFrame(engine.FrameCount()), "Escape", S::Frames(1));
+    ASSERT_TRUE(StepUntil([&] { return MenuOpen() && CurtainClear(); }));
+    EXPECT_FALSE(Open("Shop"));
+  }
+}
+
+// Signed out, the games-service buttons wait for a sign-in that this build never starts;
+// signed in, each shows its screen at once and the results stay.
+TEST_F(MenuLoopTest, TheGamesServiceButtonsShowTheirScreensOnlyWhenSignedIn) {
+  BootToMenu();
+  ResultsFromMenu();
+  engine::Ref<DAchievementManager> service = DAchievementManager::Instance();
+  ASSERT_TRUE(service);
+  ASSERT_FALSE(service->LoggedIn());
+  Tap("GameOverPanel/Achievements");
+  Tap("GameOverPanel/Leaderboards");
+  EXPECT_EQ(Count("_AcheivementRequest. lSuccess?"), 0);
+  EXPECT_EQ(Count("_LeaderboardRequest. lSuccess?"), 0);
+  EXPECT_EQ(service->Service().m_AchievementScreens, 0);
+
+  service->m_Loggedin = true;
+  Tap("GameOverPanel/Achievements");
+  Tap("GameOverPanel/Leaderboards");
+  EXPECT_EQ(Count("_AcheivementRequest. lSuccess? True"), 1);
+  EXPECT_EQ(Count("_LeaderboardRequest. lSuccess? True"), 1);
+  EXPECT_EQ(service->Service().m_AchievementScreens, 1);
+  EXPECT_EQ(service->Service().m_LeaderboardScreens,
+            std::vector<std::string>{std::string(DAchievementManager::GOOGLE_LEADERBOARD_ID)});
+  Steps(60);
+  EXPECT_EQ(OpenRunPanels(), std::vector<std::string>{"GameOverPanel"});
 }
 
 // --- Two engines in a row -------------------------------------------------------------------

@@ -208,6 +208,9 @@ TEST_F(MenuLoopTest, TheLoopFileReachesTheRunAndItsPauseAndResume) {
                   "from sector: BOOT_INTERSTITIAL"),
             1);
   bool paused = false, resumed = false;
+  // The countdown's texts as they come up after the pause, and the one up when the run resumed.
+  std::vector<std::string> countdown;
+  std::string upAtResume = "(not resumed)";
   for (int i = 0; i < 60 * 20 && !resumed; ++i) {
     engine.Step();
     engine::Ref<GameController> game = GameController::Instance();
@@ -215,10 +218,17 @@ TEST_F(MenuLoopTest, TheLoopFileReachesTheRunAndItsPauseAndResume) {
       paused = true;
       EXPECT_TRUE(game->RunPaused());
     }
+    engine::Ref<GameHUD> hud = GameHUD::Instance();
+    const std::string text = hud && hud->m_ReadySteadyText ? hud->m_ReadySteadyText->Text() : "";
+    if (paused && !text.empty() && (countdown.empty() || countdown.back() != text))
+      countdown.push_back(text);
     resumed = paused && game->RunActive() && !game->RunPaused();
+    if (resumed) upAtResume = text;
   }
   EXPECT_TRUE(paused);
   EXPECT_TRUE(resumed) << "the run resumes once the countdown has ended";
+  EXPECT_EQ(countdown.size(), 4u) << "three numbers and the last text, all while paused";
+  EXPECT_EQ(upAtResume, "") << "the fourth text has faded when the run goes on";
   EXPECT_FALSE(ui->PanelIsOpen("MainMenu"));
   EXPECT_TRUE(ui->PanelIsOpen("GameHUD"));
 }

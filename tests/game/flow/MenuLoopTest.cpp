@@ -1,6 +1,8 @@
 // The shipped start from the preload scene into the main menu and a run: Play starts a run in
 // one chain behind the curtain, a second Play or another button during it changes nothing, and
-// the menu loop's input file plays the same way through the engine as through pelk.
+// the menu loop's input file plays the same way through the engine as through pelk, alike in
+// two engines one after the other. From a real run's end: a tap on the death scene at any
+// moment, and the results' ways on.
 
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputService.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/io/Http.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/UIService.h"
@@ -121,7 +124,7 @@ class MenuLoopTest : public ::testing::Test {
   }
   // On to the results with a tap on the death scene.
   void ResultsFromMenu() {
-    DieFromMenu();
+    ASSERT_NO_FATAL_FAILURE(DieFromMenu());
     Tap("DeathAnimClicker");
     ASSERT_TRUE(StepUntil([&] { return Open("GameOverPanel") && CurtainClear(); }));
   }
@@ -292,7 +295,7 @@ TEST_F(MenuLoopTest, ATapDuringTheKnockHandOverLeavesOnlyTheResultsAndAClearCurt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DieFromMenu();
+    ASSERT_NO_FATAL_FAILURE(DieFromMenu());
     engine::Ref<DeathPanel> pictures = DeathPanel::Instance();
     ASSERT_TRUE(pictures);
     const int results = Count("[UI]DisplayPanel GameOverPanel = True");
@@ -318,7 +321,7 @@ TEST_F(MenuLoopTest, ATapDuringTheKnockHandOverLeavesOnlyTheResultsAndAClearCurt
 // into the knock intro: no character set again and no crash check, as the menu's Play does.
 TEST_F(MenuLoopTest, ReplayEndsTheRunAndStartsTheNextFromTheResults) {
   BootToMenu();
-  ResultsFromMenu();
+  ASSERT_NO_FATAL_FAILURE(ResultsFromMenu());
   const int loaded = Count("LoadCharacterTexture callback complete.");
   const std::vector<std::string> before = steps;
   Tap("GameOverPanel/Replay");
@@ -352,7 +355,7 @@ TEST_F(MenuLoopTest, TheShopButtonsEndTheRunAndOpenTheirTab) {
   int runs = 0;
   for (auto [button, tab] : cases) {
     SCOPED_TRACE(button);
-    ResultsFromMenu();
+    ASSERT_NO_FATAL_FAILURE(ResultsFromMenu());
     Tap(std::string("GameOverPanel/") + button);
     ASSERT_TRUE(StepUntil([&] { return Open("Shop") && CurtainClear(); }));
     EXPECT_EQ(OpenRunPanels(), std::vector<std::string>{"Shop"});
@@ -371,7 +374,7 @@ TEST_F(MenuLoopTest, TheShopButtonsEndTheRunAndOpenTheirTab) {
 // signed in, each shows its screen at once and the results stay.
 TEST_F(MenuLoopTest, TheGamesServiceButtonsShowTheirScreensOnlyWhenSignedIn) {
   BootToMenu();
-  ResultsFromMenu();
+  ASSERT_NO_FATAL_FAILURE(ResultsFromMenu());
   engine::Ref<DAchievementManager> service = DAchievementManager::Instance();
   ASSERT_TRUE(service);
   ASSERT_FALSE(service->LoggedIn());
@@ -395,8 +398,8 @@ TEST_F(MenuLoopTest, TheGamesServiceButtonsShowTheirScreensOnlyWhenSignedIn) {
 
 // --- Two engines in a row -------------------------------------------------------------------
 
-// What one play of the loop's file leaves behind: every log line, and the profile as its file
-// holds it once the engine has ended.
+// What one offline play of the loop's file leaves behind: every log line, and the profile as its
+// file holds it once the engine has ended.
 struct LoopPlay {
   bool finished = false;
   std::vector<std::string> log;
@@ -411,6 +414,9 @@ LoopPlay PlayLoopFile(const fs::path& dir) {
     engine::Engine engine(engine::EngineConfig{.fixedStep = 1.0 / 60, .seed = 5});
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
     engine.Service<engine::Application>().SetHasTouch(true);
+    // Offline, as pelk --offline: every transfer is refused at the next poll, so no line waits
+    // for a socket or names how long one took.
+    engine.Service<engine::HttpClient>().SetAllowedHosts({});
     engine.Logs().Subscribe([&play](const engine::LogLine& l) {
       play.log.push_back(std::to_string(int(l.type)) + " " + l.text);
     });
@@ -456,7 +462,12 @@ TEST(MenuLoopInARow, TwoEnginesPlayTheFileAlikeAndLeaveTheRunsInTheProfileFile) 
   const LoopPlay first = PlayLoopFile(base / "first");
   const LoopPlay second = PlayLoopFile(base / "second");
   ASSERT_TRUE(first.finished && second.finished) << "the file stopped at a screen that never came";
-  EXPECT_EQ(first.log, second.log) << "the second engine in the process wrote another log";
+  const auto [a, b] =
+      std::mismatch(first.log.begin(), first.log.end(), second.log.begin(), second.log.end());
+  EXPECT_TRUE(a == first.log.end() && b == second.log.end())
+      << "the second engine in the process wrote another log, from line " << (a - first.log.begin())
+      << ":\n  " << (a == first.log.end() ? "(the end)" : *a) << "\n  "
+      << (b == second.log.end() ? "(the end)" : *b);
 
   for (const LoopPlay* play : {&first, &second}) {
     const std::vector<int32_t> coins = EventValues(play->log, "Run_Coins");

@@ -157,9 +157,7 @@ TEST_F(MenuLoopTest, TheLoopFileReachesTheRunAndItsPauseAndResume) {
   input = &engine.Service<engine::InputService>().Use(std::move(*file));
   BootToMenu();
   EXPECT_EQ(Count("testing for advert BOOT_INTERSTITIAL based on menu visit count of 0"), 1);
-  EXPECT_EQ(Count("Advert not available at this time, unable to display main menu interstitial "
-                  "from sector: BOOT_INTERSTITIAL"),
-            1);
+  EXPECT_EQ(Count("Displaying main menu interstitial for sector: BOOT_INTERSTITIAL"), 1);
   bool paused = false, resumed = false;
   for (int i = 0; i < 60 * 20 && !resumed; ++i) {
     engine.Step();

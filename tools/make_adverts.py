@@ -6,6 +6,7 @@ and every placement of the game, with no caps, grace period or cool-down, so tha
 placement can show an advert from the first frame.
 """
 
+import argparse
 import json
 import pathlib
 
@@ -56,7 +57,11 @@ def main():
         ],
     }
     root = pathlib.Path(__file__).resolve().parent.parent
-    out = root / "content/Resources/PreCache/Default/PreCachedAdverts.json"
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--out", type=pathlib.Path, default=root / "content/Resources",
+                        help="the resource folder to write into")
+    args = parser.parse_args()
+    out = args.out / "PreCache/Default/PreCachedAdverts.json"
     text = json.dumps({"GooglePlay": json.dumps(listing, separators=(",", ":"))}, indent=1)
     out.write_text(text + "\n")
 

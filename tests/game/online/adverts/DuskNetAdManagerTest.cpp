@@ -26,6 +26,10 @@ struct BuildCase {
   bool built;
 };
 
+void PrintTo(const BuildCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::string With(void (*change)(Meta&)) {
   Meta meta;
   change(meta);

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/platform/Application.h"
 #include "game/foundation/debug/Skywisp.h"
+#include "game/online/adverts/AdProviderRegistry.h"
 #include "tests/game/online/adverts/AdvertFixture.h"
 
 namespace {
@@ -183,6 +186,10 @@ struct FullScreenCase {
   Result expected;
 };
 
+void PrintTo(const FullScreenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FullScreenTest : public PelkAdvertsTest,
                        public ::testing::WithParamInterface<FullScreenCase> {};
 
@@ -313,6 +320,50 @@ TEST_F(PelkAdvertsTest, OfferWallPointsArePaidOnlyWhenPositiveAndCapped) {
   }
   EXPECT_EQ(user->CurrentGold(), start + 40 + 500);
   EXPECT_EQ(CountLines(engine::LogType::Error, "refused"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A provider that keeps the result callback for the test to call.
+class HeldProvider : public IAdProvider {
+ public:
+  explicit HeldProvider(std::string name) : m_Name(std::move(name)) {}
+  void init(const std::map<std::string, std::any>&, const std::vector<std::string>&) override {}
+  std::string getName() const override { return m_Name; }
+  bool isAvailable(AdType, const std::optional<std::string>&) override { return true; }
+  void showAd(AdType, const std::optional<std::string>&, ResultCallback callback) override {
+    held = std::move(callback);
+  }
+  bool isEnabled() const override { return true; }
+  void setEnabled(bool) override {}
+  inline static ResultCallback held;
+
+ private:
+  std::string m_Name;
+};
+
+TEST_F(PelkAdvertsTest, ResultsOffTheMainThreadAndStaleResultsNeverReachTheGame) {
+  AdProviderRegistry::Register(
+      "StandInA", [](const std::string& n) { return std::make_shared<HeldProvider>(n); });
+  StartWith({});
+  std::vector<Result> results;
+  adverts->DisplayAdvert(Sector::COIN_OFFER, [&](Result r) { results.push_back(r); });
+  IAdProvider::ResultCallback first = HeldProvider::held;
+  std::thread([&] { first(Result::Complete); }).join();
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(adverts->isTakeoverAdActive());
+  // The fallback fails the first advert; its late report must not clear the next one's handler.
+  Resume();
+  Steps(4);
+  EXPECT_EQ(results, std::vector<Result>{Result::Failed});
+  adverts->DisplayAdvert(Sector::COIN_OFFER, [&](Result r) { results.push_back(r); });
+  first(Result::Complete);
+  EXPECT_TRUE(Manager().HasPendingResult());
+  HeldProvider::held(Result::Complete);
+  EXPECT_EQ(results, (std::vector<Result>{Result::Failed, Result::Complete}));
+  HeldProvider::held = nullptr;
 }
 
 }  // namespace

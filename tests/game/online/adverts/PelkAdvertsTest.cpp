@@ -9,7 +9,10 @@
 
 #include <thread>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/platform/Application.h"
+#include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/debug/Skywisp.h"
 #include "game/online/adverts/AdProviderRegistry.h"
 #include "tests/game/online/adverts/AdvertFixture.h"
@@ -127,20 +130,28 @@ TEST_F(PelkAdvertsTest, ANewDayClearsOnlyExistingSectorsAndTheFirstStartIsWritte
 }
 
 TEST_F(PelkAdvertsTest, OneDisplayRoundTrip) {
+  engine::SceneObject& audioObject = engine.CreateObject("Audio");
+  AudioManager& audio = audioObject.AddComponent<AudioManager>();
+  auto clip = engine::AudioClip::Make("music", 100);
+  engine::AudioSource& music = audioObject.AddComponent<engine::AudioSource>();
+  music.SetClip(clip.get());
   StartWith({});
+  music.Play();
+  audio.m_AllAudioSources.push_back(&music);
   StandIn("StandInA").SetReport(engine::AdvertReport::AfterFrames, 2);
   std::vector<Result> results;
   adverts->DisplayAdvert(Sector::COIN_OFFER, [&](Result r) { results.push_back(r); });
-  // The impression counts when the advert is asked for.
+  // The impression counts when the advert is asked for; the audio waits for the result.
   EXPECT_EQ(Impressions("CoinOffer"), 1);
   EXPECT_TRUE(adverts->isTakeoverAdActive());
+  EXPECT_FALSE(music.IsPlaying());
   EXPECT_EQ(StandIn("StandInA").Shows(), 1);
   Steps(3);
   EXPECT_EQ(results, std::vector<Result>{Result::Complete});
   EXPECT_FALSE(adverts->isTakeoverAdActive());
+  EXPECT_TRUE(music.IsPlaying());
+  EXPECT_EQ(CountLines(engine::LogType::Info, "[Advert]Resuming audio"), 1);
   EXPECT_EQ(CountLines(engine::LogType::Info, "[Advert]Calling gamecode callback."), 1);
-  EXPECT_EQ(CountLines(engine::LogType::Info, "[Advert]No audio manager, unable to resume audio."),
-            1);
   EXPECT_TRUE(Has(std::string(DuskNetAdManager::COOL_DOWN_PREFIX) + "CoinOffer"));
 }
 

@@ -8,6 +8,7 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$source_dir/content/Resources" "$work/Resources"
 python3 "$source_dir/tools/make_levels.py" --out "$work/Resources" >/dev/null
 python3 "$source_dir/tools/make_characters.py" --out "$work/Resources" >/dev/null
+python3 "$source_dir/tools/make_adverts.py" --out "$work/Resources" >/dev/null
 python3 "$source_dir/tools/make_art.py" --out "$work/Resources" >/dev/null
 diff -r "$source_dir/content/Resources" "$work/Resources"
 echo "content tools: the shipped files are what the tools write"

@@ -207,9 +207,7 @@ TEST_F(MenuLoopTest, TheLoopFileReachesTheRunAndItsPauseAndResume) {
   input = &engine.Service<engine::InputService>().Use(std::move(*file));
   BootToMenu();
   EXPECT_EQ(Count("testing for advert BOOT_INTERSTITIAL based on menu visit count of 0"), 1);
-  EXPECT_EQ(Count("Advert not available at this time, unable to display main menu interstitial "
-                  "from sector: BOOT_INTERSTITIAL"),
-            1);
+  EXPECT_EQ(Count("Displaying main menu interstitial for sector: BOOT_INTERSTITIAL"), 1);
   bool paused = false, resumed = false;
   // The countdown's texts as they come up after the pause, and the one up when the run resumed.
   std::vector<std::string> countdown;

@@ -13,6 +13,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/core/Random.h"
+#include "engine/io/Http.h"
 #include "engine/ui/Panel.h"
 #include "game/flow/GameController.h"
 #include "game/foundation/audio/AudioHooks.h"
@@ -51,6 +52,8 @@ class PlayerHits : public PlayerScene {
 
   void Start(double step) {
     Boot(false, step);
+    // The run controller's back-end link reaches no host, so it never comes up by chance.
+    engine->Service<engine::HttpClient>().SetAllowedHosts({});
     dt = float(step);
     model = engine::content::ParseTemplate(R"({"$objects": [{"name": "piece"}]})", "piece.json");
     for (float x : {-3.0f, 0.0f, 3.0f}) {

@@ -1,11 +1,12 @@
 // The shipped game scene with a run started as the run fixture starts it: the
 // managers are made (the profile among them, on a data directory of its own), a
 // run starts on Trainyard and the trolley drives. One benchmark frame is one engine step in
-// the middle of that drive. Only the frames in which the generator instances
-// or retires a track model (the engine makes and frees those objects) or
-// builds the next scene (its music is loaded then) allocate, and the frames
-// of a pickup (the coin's sparkle is instanced). The trolley drives
-// invincible, so that the track's obstacles neither slow nor end the drive.
+// the middle of that drive. Track models and pickup effects come from the
+// engine's pool of copies, so only these frames allocate: the first copy of a
+// track model or effect (a new world's pieces), the build of the next scene
+// (its music is loaded then), the profile's saves and the back end's
+// requests. The trolley drives invincible, so that the track's obstacles
+// neither slow nor end the drive.
 
 #include <benchmark/benchmark.h>
 

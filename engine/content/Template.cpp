@@ -181,10 +181,95 @@ void CollectPreOrder(SceneObject& o, int parent, std::vector<std::pair<SceneObje
   for (int i = 0; i < t.ChildCount(); ++i) CollectPreOrder(t.Child(i).Owner(), index, out);
 }
 
+// The objects of a template's first tree.
+size_t FirstTreeSize(const Template& source) {
+  for (size_t i = 1; i < source.objects.size(); ++i)
+    if (source.objects[i].parent < 0) return i;
+  return source.objects.size();
+}
+
+// Lines the live tree up with the template's first tree in `made` (components the template
+// names but could not make stay null, as in Make). False when they differ.
+bool Match(const Template& source, SceneObject& root,
+           std::vector<std::pair<SceneObject*, int>>& order, Made& made) {
+  const size_t count = FirstTreeSize(source);
+  order.clear();
+  CollectPreOrder(root, -1, order);
+  if (order.size() != count) return false;
+  made.objects.resize(count);
+  made.components.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const content::ObjectData& d = source.objects[i];
+    SceneObject& o = *order[i].first;
+    if (order[i].second != (i == 0 ? -1 : d.parent)) return false;
+    made.objects[i] = &o;
+    std::vector<Component*>& list = made.components[i];
+    list.clear();
+    size_t live = 0;
+    for (const content::ComponentData& c : d.components) {
+      if (!c.type || !c.type->makeComponent) {
+        list.push_back(nullptr);
+        continue;
+      }
+      if (live >= o.ComponentCount()) return false;
+      Component& component = o.ComponentAt(live++);
+      if (typeid(component) != *c.type->type) return false;
+      list.push_back(&component);
+    }
+    if (live != o.ComponentCount()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SceneObject* content::InstantiateRoots(const Template& source, Transform* parent) {
   return Make(source, parent, nullptr, nullptr, true);
+}
+
+namespace {
+
+// Kept between calls, so that making a recycled copy new allocates nothing. Nothing between
+// filling and reading them calls back into code that could use them again.
+std::vector<std::pair<SceneObject*, int>>& ScratchOrder() {
+  static std::vector<std::pair<SceneObject*, int>> order;
+  return order;
+}
+Made& ScratchMade() {
+  static Made made;
+  return made;
+}
+
+}  // namespace
+
+bool content::Matches(const Template& source, SceneObject& root) {
+  return Match(source, root, ScratchOrder(), ScratchMade());
+}
+
+bool content::Reapply(const Template& source, SceneObject& root) {
+  Made& made = ScratchMade();
+  if (!Match(source, root, ScratchOrder(), made)) return false;
+  for (size_t i = 0; i < made.objects.size(); ++i) {
+    const content::ObjectData& d = source.objects[i];
+    SceneObject& o = *made.objects[i];
+    if (o.Name() != d.name) o.SetName(d.name);
+    if (o.Tag() != d.tag) o.SetTag(d.tag);
+    o.SetLayer(d.layer);
+    o.SetHiddenFromHierarchy(d.hidden);
+    if (i > 0) o.SetActive(d.active);
+    Transform& t = o.GetTransform();
+    t.SetLocalPosition(d.position);
+    t.SetLocalRotation(d.rotation);
+    t.SetLocalScale(d.scale);
+    for (size_t j = 0; j < d.components.size(); ++j) {
+      Component* c = made.components[i][j];
+      if (!c) continue;
+      if (auto* b = dynamic_cast<Behaviour*>(c)) b->SetEnabled(d.components[j].enabled);
+      ApplyVisitor apply(d.components[j].values, &Resolve, &made);
+      c->Fields(apply);
+    }
+  }
+  return true;
 }
 
 void content::ApplyValues(const std::vector<content::Value>& values, Object& target) {

@@ -70,6 +70,16 @@ SceneObject* InstantiateRoots(const Template& source, Transform* parent);
 // Writes captured values into an object's fields (local references read as none).
 void ApplyValues(const std::vector<Value>& values, Object& target);
 
+// Writes the values of the template's first tree over a live tree of the same shape (an
+// earlier copy, recycled): names, tags, layers, local placements, the activity of every object
+// below the root, the enabled flags and every field, local references pointing into the live
+// tree. The root's activity is left alone: the tree is meant to be inactive, so that nothing
+// wakes or enables while it is written. Answers false, changing nothing, when the live
+// tree's objects, their order or their components' classes differ from the template's.
+bool Reapply(const Template& source, SceneObject& root);
+// Whether Reapply would take the live tree.
+bool Matches(const Template& source, SceneObject& root);
+
 }  // namespace content
 
 class Template : public Asset {

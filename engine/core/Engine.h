@@ -87,6 +87,13 @@ class Engine {
   }
   // Also frees the memory at once when no frame is running.
   void DestroyNow(Object& object);
+  // Ends a scene object and its subtree as Destroy does (behaviours disable and get their
+  // OnDestroy, routines and timed calls end, refs to the objects and their components read
+  // absent) but keeps the memory: the objects stay, inactive and at the scene root, under new
+  // ids, and their behaviours wake, enable and start again, in creation order after every
+  // existing one, as new ones would when the object is next activated. Pools of copies
+  // (InstancePool) use it so that a copy made often costs no allocation.
+  void Recycle(SceneObject& object);
   // Owners of assets register for as long as they live.
   void AddAssetOwner(AssetOwner& owner);
   void RemoveAssetOwner(AssetOwner& owner);
@@ -203,6 +210,7 @@ class Engine {
   std::deque<std::vector<Ref<SceneObject>>> activityScratch_;
   size_t activityDepth_ = 0;
   std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<SceneObject*> subtreeScratch_;  // Recycle's walk, kept between calls
   std::vector<AssetOwner*> assetOwners_;
 
   // Behaviours that are (or were, until the next merge) active and enabled.
@@ -211,11 +219,14 @@ class Engine {
   std::vector<Behaviour*> frameLists_[3];
   std::vector<Behaviour*> incoming_;
   bool frameListDirty_ = false;
+  bool frameListUnsorted_ = false;  // a listed behaviour got a new creation sequence
   std::vector<Behaviour*> startQueue_;
   std::vector<Behaviour*> starting_;
   uint64_t nextSequence_ = 1;
 
-  std::deque<Invocation> invokes_;  // stable while handlers add more
+  // Kept in order of adding; a handler may add more while they run, so the run goes by index.
+  // Cancelled ones leave at the end of the frame, and the list keeps its room for the next.
+  std::vector<Invocation> invokes_;
   int invokePass_ = 0;
 
   std::vector<std::function<void()>> hooks_[size_t(FrameHook::Count)];

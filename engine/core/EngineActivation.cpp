@@ -77,6 +77,11 @@ void Engine::Sync(Behaviour& b) {
   SceneObject& object = b.Owner();
   if (object.activeInHierarchy_ && !b.awoken_) {
     b.awoken_ = true;
+    // A recycled behaviour (Recycle) runs after every one made before it comes back.
+    if (b.sequence_ == 0) {
+      b.sequence_ = nextSequence_++;
+      frameListUnsorted_ |= b.listed_;
+    }
     Guarded(b, "Awake", [&b] { b.Awake(); });
   }
   const bool want = b.enabled_ && object.activeInHierarchy_ && !object.destroyed_;

@@ -88,6 +88,41 @@ void Engine::DestroyObject(SceneObject& object) {
   }
 }
 
+void Engine::Recycle(SceneObject& object) {
+  if (object.destroyed_) return;
+  object.SetActive(false);
+  object.GetTransform().SetParent(nullptr);
+  object.kept_ = false;
+  // The walk of a callback (OnDestroy may recycle another copy) gets its own list.
+  std::vector<SceneObject*> subtree;
+  subtree.swap(subtreeScratch_);
+  subtree.clear();
+  CollectSubtree(object, subtree);
+  for (SceneObject* o : subtree)
+    detail::ForEachBehaviour(*o, [this](Behaviour& b) {
+      routines_.StopAll(b);
+      CancelInvokes(b, {}, true);
+      if (b.awoken_) Guarded(b, "OnDestroy", [&b] { b.OnDestroy(); });
+    });
+  const auto renew = [](Object& o) {
+    if (o.Alive()) detail::RetireSlot(o.slot_);
+    o.generation_ = o.slot_->generation;
+  };
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      renew(*c);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        b->awoken_ = false;
+        b->started_ = false;
+        b->sequence_ = 0;  // numbered again when it wakes, as a new one made then would be
+      }
+    }
+    renew(o->transform_);
+    renew(*o);
+  }
+  subtree.swap(subtreeScratch_);
+}
+
 void Engine::DestroyComponent(Component& component) {
   SceneObject& owner = component.Owner();
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {

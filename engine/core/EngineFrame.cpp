@@ -57,7 +57,7 @@ void Engine::RunHooks(FrameHook hook) {
 }
 
 void Engine::MergeFrameLists() {
-  if (!frameListDirty_ && incoming_.empty()) return;
+  if (!frameListDirty_ && incoming_.empty() && !frameListUnsorted_) return;
   constexpr uint8_t kPhaseBits[3] = {Behaviour::kUpdate, Behaviour::kLateUpdate, Behaviour::kGui};
   if (frameListDirty_)
     for (auto& list : frameLists_)
@@ -74,10 +74,11 @@ void Engine::MergeFrameLists() {
     for (int i = 0; i < 3; ++i)
       if (b->phases_ & kPhaseBits[i]) frameLists_[i].push_back(b);
   }
-  if (!incoming_.empty())
+  if (!incoming_.empty() || frameListUnsorted_)
     for (auto& list : frameLists_) std::sort(list.begin(), list.end(), RunsBefore);
   incoming_.clear();
   frameListDirty_ = false;
+  frameListUnsorted_ = false;
 }
 
 void Engine::RunStarts() {

@@ -44,12 +44,14 @@ void Engine::RunInvokes() {
     else
       inv.cancelled = true;
     bool found = true;
+    // The handler is looked up before it runs, so the name may move when it adds invocations.
     Guarded(*target, "Invoke", [&] { found = CallHandler(*target, inv.handler); });
     if (!found) {
-      Log::Error(
-          "Invoke: " + std::string(target->ClassName()) + " has no handler '" + inv.handler + "'",
-          Ref<Object>(target));
-      inv.cancelled = true;
+      Invocation& missing = invokes_[i];
+      Log::Error("Invoke: " + std::string(target->ClassName()) + " has no handler '" +
+                     missing.handler + "'",
+                 Ref<Object>(target));
+      missing.cancelled = true;
     }
   }
   --invokePass_;

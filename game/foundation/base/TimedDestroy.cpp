@@ -2,6 +2,7 @@
 
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
+#include "engine/content/InstancePool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Handlers.h"
 #include "engine/core/SceneObject.h"
@@ -18,7 +19,10 @@ void TimedDestroy::Start() {
 }
 
 void TimedDestroy::Expire() {
-  GetEngine().Destroy(Owner());
+  if (const engine::Template* source = p_Source.Get())
+    GetEngine().Service<engine::InstancePool>().Give(*source, Owner());
+  else
+    GetEngine().Destroy(Owner());
 }
 
 engine::SceneObject* TimedDestroy::Spawn(const engine::Ref<engine::Template>& effect,
@@ -26,9 +30,13 @@ engine::SceneObject* TimedDestroy::Spawn(const engine::Ref<engine::Template>& ef
                                          const engine::Quaternion& rotation,
                                          engine::Transform* parent, float scale) {
   if (!effect) return nullptr;
-  engine::SceneObject* made = engine::Instantiate(*effect);
+  engine::SceneObject* made =
+      engine::Engine::Current().Service<engine::InstancePool>().Take(*effect);
   if (!made) return nullptr;
-  if (!made->GetComponent<TimedDestroy>()) made->AddComponent<TimedDestroy>();
+  // An added timer does not match the template, so that instance is destroyed when it expires.
+  TimedDestroy* timer = made->GetComponent<TimedDestroy>();
+  if (!timer) timer = &made->AddComponent<TimedDestroy>();
+  timer->p_Source = effect;
   engine::Transform& t = made->GetTransform();
   if (parent) t.SetParent(parent);
   t.SetPositionAndRotation(position, rotation);

@@ -1,7 +1,9 @@
 #pragma once
 // Removes its object once an authored lifetime in game seconds has run out:
 // the one-shot effects (coin sparkles, end effects, explosions) carry it, so
-// that an instance made per contact does not stay in the scene for good.
+// that an instance made per contact does not stay in the scene for good. The
+// instances Spawn makes go back to the engine's pool of copies instead, and
+// the next contact's effect reuses them.
 
 #include "engine/content/Template.h"
 #include "engine/core/Behaviour.h"
@@ -29,4 +31,7 @@ class TimedDestroy : public engine::Behaviour {
                                     float scale);
 
   float m_Lifetime = kDefaultLifetime;
+
+ private:
+  engine::Ref<engine::Template> p_Source;  // the template Spawn made the instance from
 };

@@ -61,7 +61,9 @@ void SpriteData::Sort(int32_t depth) {
 }
 
 void GatherSprites(engine::SceneObject& root, std::vector<SpriteData>& out) {
-  std::vector<engine::SpriteRenderer*> lRenderers;
+  // Kept between calls: a billboard of a recycled track model gathers again without allocating.
+  static std::vector<engine::SpriteRenderer*> lRenderers;
+  lRenderers.clear();
   root.GetComponentsInChildren(lRenderers, true);
   out.clear();
   out.reserve(lRenderers.size());

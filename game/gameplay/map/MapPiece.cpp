@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/content/InstancePool.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -138,12 +139,18 @@ void MapPiece::InstanciateTrackPiece() {
   DestroyModel();
   const Track* t = track();
   if (!t || !t->m_model) return;
-  engine::SceneObject* model = engine::Instantiate(*t->m_model, m_WorldPosition, m_WorldRotation);
+  // Models come from the engine's pool of copies: a retired piece's model of the same track
+  // is made new again rather than built afresh.
+  auto& pool = engine::Engine::Current().Service<engine::InstancePool>();
+  engine::SceneObject* model = pool.Take(*t->m_model, m_WorldPosition, m_WorldRotation);
   m_TrackModel = model;
+  m_TrackModelSource = t->m_model;
   m_TrackModelTransform = model ? &model->GetTransform() : nullptr;
-  if (t->m_overlay)
-    m_DecorationModel = engine::Instantiate(
-        *t->m_overlay, m_WorldPosition - m_WorldRotation * t->m_offset, m_WorldRotation);
+  if (t->m_overlay) {
+    m_DecorationModel =
+        pool.Take(*t->m_overlay, m_WorldPosition - m_WorldRotation * t->m_offset, m_WorldRotation);
+    m_DecorationSource = t->m_overlay;
+  }
   if (!model) return;
   p_ChooseSignposts();
   if (m_Next.size() > 1) p_PlaceMarkerWalls();
@@ -198,11 +205,18 @@ void MapPiece::DestroyModel() {
   }
   m_trackObjects.clear();
   engine::Engine& engine = engine::Engine::Current();
-  if (m_TrackModel) engine.Destroy(*m_TrackModel);
-  if (m_DecorationModel) engine.Destroy(*m_DecorationModel);
-  m_TrackModel.Reset();
+  const auto retire = [&engine](engine::Ref<engine::SceneObject>& model,
+                                engine::Ref<engine::Template>& source) {
+    if (model && source)
+      engine.Service<engine::InstancePool>().Give(*source, *model);
+    else if (model)
+      engine.Destroy(*model);
+    model.Reset();
+    source.Reset();
+  };
+  retire(m_TrackModel, m_TrackModelSource);
+  retire(m_DecorationModel, m_DecorationSource);
   m_TrackModelTransform.Reset();
-  m_DecorationModel.Reset();
 }
 
 void MapPiece::InstanciateRange(const Vector3& cameraPosition, float rangeSqur) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/content/Template.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Quaternion.h"
@@ -139,5 +140,8 @@ class MapPiece {
   engine::Ref<engine::SceneObject> m_TrackModel;
   engine::Ref<engine::Transform> m_TrackModelTransform;
   engine::Ref<engine::SceneObject> m_DecorationModel;
+  // The templates the two models were made from: they go back to the engine's pool of copies.
+  engine::Ref<engine::Template> m_TrackModelSource;
+  engine::Ref<engine::Template> m_DecorationSource;
   std::vector<engine::Ref<PelkObjectRuntime>> m_trackObjects;
 };

@@ -18,6 +18,17 @@ ENGINE_HANDLER(Counter, WithArg);
 
 struct DerivedCounter : Counter {};
 
+// Each call asks for many more timed calls, one of them to a handler it lacks.
+struct Spawner : Behaviour {
+  int calls = 0;
+  void Spread() {
+    if (calls++ > 0) return;
+    for (int i = 0; i < 200; ++i) Invoke("Spread", 0);
+    Invoke("NoSuchHandlerWithALongName", 0);
+  }
+};
+ENGINE_HANDLER(Spawner, Spread);
+
 TEST_F(EngineTest, RefReadsAbsentOnceDestroyed) {
   auto& o = engine.CreateObject("o");
   auto& c = o.AddComponent<Counter>();
@@ -175,6 +186,20 @@ TEST_F(EngineTest, InvokeEndsWithTheComponent) {
   engine.Destroy(c);
   Steps(30);
   EXPECT_EQ(CountLines(LogType::Error), 0);
+}
+
+TEST_F(EngineTest, TimedCallsAddedWhileTheyRunJoinTheNextFrame) {
+  auto& s = engine.CreateObject("o").AddComponent<Spawner>();
+  s.Invoke("Spread", 0);
+  s.Invoke("NoSuchHandlerWithALongName", 0);
+  engine.Step();  // the calls it adds are due, but run from the next frame on
+  EXPECT_EQ(s.calls, 1);
+  EXPECT_EQ(CountLines(LogType::Error, "has no handler 'NoSuchHandlerWithALongName'"), 1);
+  engine.Step();
+  EXPECT_EQ(s.calls, 201);
+  EXPECT_EQ(CountLines(LogType::Error, "has no handler 'NoSuchHandlerWithALongName'"), 2);
+  engine.Step();
+  EXPECT_EQ(s.calls, 201);
 }
 
 TEST_F(EngineTest, EventsCallInOrderAndDropDestroyedOwners) {

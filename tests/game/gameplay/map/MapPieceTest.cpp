@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/InstancePool.h"
 #include "engine/content/JsonContent.h"
+#include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
 #include "game/gameplay/map/MapPiece.h"
 #include "game/gameplay/objects/PelkObjectPool.h"
@@ -198,6 +200,40 @@ TEST_F(MapPieceTest, ObjectsGoBackToTheirPoolsBeforeTheModelGoes) {
   EXPECT_FALSE(f.trackModel());
   ASSERT_TRUE(marker);  // pooled before the model went, so it lives on
   EXPECT_EQ(marker->GetTransform().Parent(), &group().GetTransform());
+}
+
+// A retired piece's model is made new for the next piece of the same track: the same objects
+// under new ids, placed and reset as a new copy, drawing from the shared generator as a new
+// copy's billboards do, so seeded runs go the same way.
+TEST_F(MapPieceTest, ARetiredModelIsMadeNewForTheNextPieceOfItsTrack) {
+  Track* straight = Shipped("Trainyard/straight");
+  MapPiece& first = Add(straight);
+  MapPiece& second = Add(straight, &first);
+  engine::Random::Seed(11);
+  first.InstanciateTrackPiece();
+  const float afterNew = engine::Random::Range(0.0f, 1.0f);
+  engine::Ref<engine::SceneObject> model = first.trackModel();
+  ASSERT_TRUE(model);
+  engine::SceneObject* const memory = model.Get();
+  std::vector<engine::Transform*> parts;
+  model->GetComponentsInChildren(parts, true);
+  for (engine::Transform* part : parts) part->SetLocalRotation(Quaternion::Euler(10, 20, 30));
+  first.DestroyModel();
+  EXPECT_FALSE(model);
+  EXPECT_EQ(engine.Service<engine::InstancePool>().Kept(*straight->m_model), 1u);
+
+  engine::Random::Seed(11);
+  second.InstanciateTrackPiece();
+  EXPECT_EQ(engine::Random::Range(0.0f, 1.0f), afterNew);
+  ASSERT_TRUE(second.trackModel());
+  EXPECT_EQ(second.trackModel().Get(), memory);
+  EXPECT_EQ(engine.Service<engine::InstancePool>().Kept(*straight->m_model), 0u);
+  EXPECT_LT(Gap(second.trackModel()->GetTransform().Position(), second.position()), kEps);
+  EXPECT_TRUE(second.trackModel()->ActiveInHierarchy());
+  for (size_t i = 1; i < parts.size(); ++i)
+    EXPECT_EQ(parts[i]->LocalRotation(), straight->m_model->objects[i].rotation)
+        << parts[i]->Name();
+  EXPECT_EQ(CountLines(LogType::Error), 0);
 }
 
 // Straights along -z at 0, -60, -120, -180; the camera 380 ahead of the first.

@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputService.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/io/Http.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/Application.h"
 #include "game/flow/GameController.h"
@@ -54,6 +55,8 @@ class ShippedRun : public ::testing::Test {
         faults.push_back(l.text);
     });
     engine.Service<engine::PrefsService>().SetDataDirectory(dir);
+    // The run controller's back-end link reaches no host, so it never comes up by chance.
+    engine.Service<engine::HttpClient>().SetAllowedHosts({});
   }
   ~ShippedRun() override { fs::remove_all(dir); }
 

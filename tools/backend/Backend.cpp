@@ -270,7 +270,7 @@ struct Backend::Impl {
                  ? R"({"$classname":"DuskNetClient.Store.Core.GetStoreFrontsResponse","StoreFronts":[]})"
                  : storeFronts;
     if (name == "DuskNetClient.PelkCartRally.Waterfall.GetWaterfall")
-      return R"({"$classname":"DuskNetClient.PelkCartRally.Waterfall.GetWaterfallResponse","EnableWaterfall":true,"ItemTypeId":1,"ItemAmount":100})";
+      return R"({"$classname":"DuskNetClient.PelkCartRally.Waterfall.GetWaterfallResponse","EnableWaterfall":true,"ItemTypeId":[32768,32769,32768],"ItemAmount":[500,1,1000]})";
     if (name == "DuskNetClient.Leaderboards.Standard.SubmitScore")
       return R"({"$classname":"DuskNetClient.VoidResponse"})";
     return R"({"$classname":"DuskNetClient.DuskNetError","message":)" +

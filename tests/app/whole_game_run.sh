@@ -21,8 +21,9 @@ cp "$source/tests/fixtures/profile/whole_game.prefs.json" "$work/data/profile.pr
 
 standin_pid=
 if [ "$mode" != offline ]; then
-  extra=()
-  [ "$mode" = failing ] && extra=(--refuse-after 6)
+  # Calls need a session: the game signs in before its first calls go through.
+  extra=(--sessions)
+  [ "$mode" = failing ] && extra+=(--refuse-after 6)
   "$standin" --seconds 60 "${extra[@]}" >"$work/standin.log" 2>&1 &
   standin_pid=$!
   for _ in $(seq 50); do
@@ -106,7 +107,14 @@ case $mode in
       fail "the catalogue was not asked for once the link was up"
     grep -q "Minimum Client Version for platform 'android' is 1.0.0" "$work/pelk.log" ||
       fail "the version lookup was not answered"
+    grep -q "^  DuskNetClient.Session.Simple.SimpleSignIn$" "$work/standin.log" ||
+      fail "the game never signed in"
+    grep -q "unable to restore session validity" "$work/pelk.log" && fail "the sign-in failed"
+    grep -q "^  DuskNetClient.Store.Cache.GetStoreDataVersion$" "$work/standin.log" ||
+      fail "the catalogue's version was not asked for"
     [ "$scores" -eq 2 ] || fail "both scores should reach the back end, $scores did"
+    [ "$(grep -c "^  DuskNetClient.Leaderboards.Standard.SubmitScore$" "$work/standin.log")" -ge 2 ] ||
+      fail "the stand-in did not get both scores"
     grep -q "Error posting high-score\|Uncaught WWW Error" "$work/pelk.log" && fail "a request was lost"
     ;;
   offline)

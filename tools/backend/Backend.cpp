@@ -223,6 +223,10 @@ struct Backend::Impl {
 
   std::string Answer(const json& request, const std::string* sessionId) {
     const std::string name = request.value("$classname", std::string());
+    if (options.printRequests) {
+      std::printf("  %s\n", name.c_str());
+      std::fflush(stdout);
+    }
     const bool exempt = name == "DuskNetClient.Gorble.LoadBalancing.GetServerList" ||
                         name == "DuskNetClient.Session.Simple.SimpleSignIn";
     if (sessionPolicy && !exempt && (!sessionId || !sessions.count(*sessionId))) {

@@ -1,7 +1,9 @@
 // The local stand-in back end, for playing without a real one:
 //   pelk_backend [--ports 18080,18081,18082] [--seconds N] [--store-fronts FILE]
-//                [--refuse-after N]
-// It serves 127.0.0.1 only and prints one line per request. With --refuse-after, every node but
+//                [--refuse-after N] [--sessions]
+// It serves 127.0.0.1 only and prints one line per request, and below it the name of each call
+// the request carries. With --sessions, calls other than the sign-in and the server list need a
+// session from a sign-in first. With --refuse-after, every node but
 // the last closes its listener once N requests have come in, as a cluster that loses nodes in
 // the middle of a session does.
 
@@ -20,7 +22,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: pelk_backend [--ports P1,P2,...] [--seconds N] [--store-fronts FILE] "
-               "[--refuse-after N]\n");
+               "[--refuse-after N] [--sessions]\n");
   return 2;
 }
 
@@ -52,8 +54,13 @@ int main(int argc, char** argv) {
 #endif
   std::optional<std::chrono::milliseconds> limit;
   std::optional<size_t> refuseAfter;
+  bool sessions = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--sessions") {
+      sessions = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     const std::string value = argv[++i];
     if (arg == "--ports") {
@@ -75,6 +82,7 @@ int main(int argc, char** argv) {
     }
   }
   backend::Backend server(int(options.ports.size()), options);
+  server.SetSessionPolicy(sessions);
   std::string addresses;
   for (int n = 0; n < server.Nodes(); ++n) {
     if (!server.Listening(n)) {

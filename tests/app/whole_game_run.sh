@@ -133,8 +133,8 @@ if [ "$mode" = failing ]; then
   [ -n "$fault" ] || fail "the stand-in never lost its nodes"
   tail -n +"$fault" "$work/standin.log" | grep -q "on port 1808[01]$" &&
     fail "a lost node answered after the fault"
-  tail -n +"$fault" "$work/standin.log" | grep -q "POST /api on port 18082" ||
-    fail "no request reached the node that was left"
+  tail -n +"$fault" "$work/standin.log" | grep -q "^  DuskNetClient.Leaderboards.Standard.SubmitScore$" ||
+    fail "no score reached the node that was left"
 fi
 
 # The stores on disk: the character bought with gold and worn, the wheel's token spent, two
@@ -148,6 +148,8 @@ ints, strings = profile["int"], profile["string"]
 checks = [
     (ints.get("UnlockedCharacter_pelkline") == 1, "pelkline is not owned"),
     (ints.get("RefundableCharactersGold") == 10000, "the character's 10000 gold is not recorded"),
+    (ints.get("Gold", 0) >= 500000 - 10000 + ints.get("coins_collected_total", 0),
+     "the coins picked up were not all kept"),
     (ints.get("Utility_Count_SuperStartRocket") == 0, "the rocket was not spent"),
     (ints.get("distance_highest", 0) > 3000, "the rocket's run is not the highest distance"),
     (json.loads(strings.get("ActiveCharacter", "{}")).get("Character") == "pelkline",

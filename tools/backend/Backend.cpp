@@ -223,6 +223,10 @@ struct Backend::Impl {
 
   std::string Answer(const json& request, const std::string* sessionId) {
     const std::string name = request.value("$classname", std::string());
+    if (options.printRequests) {
+      std::printf("  %s\n", name.c_str());
+      std::fflush(stdout);
+    }
     const bool exempt = name == "DuskNetClient.Gorble.LoadBalancing.GetServerList" ||
                         name == "DuskNetClient.Session.Simple.SimpleSignIn";
     if (sessionPolicy && !exempt && (!sessionId || !sessions.count(*sessionId))) {
@@ -270,7 +274,7 @@ struct Backend::Impl {
                  ? R"({"$classname":"DuskNetClient.Store.Core.GetStoreFrontsResponse","StoreFronts":[]})"
                  : storeFronts;
     if (name == "DuskNetClient.PelkCartRally.Waterfall.GetWaterfall")
-      return R"({"$classname":"DuskNetClient.PelkCartRally.Waterfall.GetWaterfallResponse","EnableWaterfall":true,"ItemTypeId":1,"ItemAmount":100})";
+      return R"({"$classname":"DuskNetClient.PelkCartRally.Waterfall.GetWaterfallResponse","EnableWaterfall":true,"ItemTypeId":[32768,32769,32768],"ItemAmount":[500,1,1000]})";
     if (name == "DuskNetClient.Leaderboards.Standard.SubmitScore")
       return R"({"$classname":"DuskNetClient.VoidResponse"})";
     return R"({"$classname":"DuskNetClient.DuskNetError","message":)" +

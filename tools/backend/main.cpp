@@ -1,7 +1,13 @@
 // The local stand-in back end, for playing without a real one:
 //   pelk_backend [--ports 18080,18081,18082] [--seconds N] [--store-fronts FILE]
-// It serves 127.0.0.1 only and prints one line per request.
+//                [--refuse-after N] [--sessions]
+// It serves 127.0.0.1 only and prints one line per request, and below it the name of each call
+// the request carries. With --sessions, calls other than the sign-in and the server list need a
+// session from a sign-in first. With --refuse-after, every node but
+// the last closes its listener once N requests have come in, as a cluster that loses nodes in
+// the middle of a session does.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +21,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: pelk_backend [--ports P1,P2,...] [--seconds N] [--store-fronts FILE]\n");
+               "usage: pelk_backend [--ports P1,P2,...] [--seconds N] [--store-fronts FILE] "
+               "[--refuse-after N] [--sessions]\n");
   return 2;
 }
 
@@ -46,8 +53,14 @@ int main(int argc, char** argv) {
   options.storeFrontsFile = PELK_STORE_FRONTS_FILE;
 #endif
   std::optional<std::chrono::milliseconds> limit;
+  std::optional<size_t> refuseAfter;
+  bool sessions = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--sessions") {
+      sessions = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     const std::string value = argv[++i];
     if (arg == "--ports") {
@@ -59,11 +72,17 @@ int main(int argc, char** argv) {
       limit = std::chrono::milliseconds(long(seconds * 1000));
     } else if (arg == "--store-fronts") {
       options.storeFrontsFile = value;
+    } else if (arg == "--refuse-after") {
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 0 || n > 1'000'000) return Usage();
+      refuseAfter = size_t(n);
     } else {
       return Usage();
     }
   }
   backend::Backend server(int(options.ports.size()), options);
+  server.SetSessionPolicy(sessions);
   std::string addresses;
   for (int n = 0; n < server.Nodes(); ++n) {
     if (!server.Listening(n)) {
@@ -75,6 +94,32 @@ int main(int argc, char** argv) {
   std::printf("pelk_backend: a local stand-in back end for testing, not a real server, on %s\n",
               addresses.c_str());
   std::fflush(stdout);
+  const auto started = std::chrono::steady_clock::now();
+  if (refuseAfter && server.Nodes() > 1) {
+    // Polled in short steps so that the time limit still holds.
+    bool reached = false;
+    while (!reached && !server.WaitUntilStopped(std::chrono::milliseconds(0))) {
+      std::chrono::milliseconds wait(100);
+      if (limit) {
+        const auto left = *limit - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - started);
+        if (left <= std::chrono::milliseconds(0)) break;
+        wait = std::min(wait, left);
+      }
+      reached = server.WaitForRequests(*refuseAfter, wait);
+    }
+    if (reached) {
+      for (int n = 0; n + 1 < server.Nodes(); ++n) server.SetMode(n, {backend::Mode::Refuse});
+      std::printf("pelk_backend: after %zu requests only %s answers\n", *refuseAfter,
+                  server.Address(server.Nodes() - 1).c_str());
+      std::fflush(stdout);
+    }
+  }
+  if (limit) {
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    limit = std::max(std::chrono::milliseconds(1), *limit - spent);
+  }
   server.WaitUntilStopped(limit);
   server.Stop();
   std::printf("pelk_backend: stopped\n");

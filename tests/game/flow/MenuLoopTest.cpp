@@ -376,15 +376,15 @@ TEST_F(MenuLoopTest, TheGamesServiceButtonsShowTheirScreensOnlyWhenSignedIn) {
   engine::Ref<DAchievementManager> service = DAchievementManager::Instance();
   ASSERT_TRUE(service);
   ASSERT_FALSE(service->LoggedIn());
-  Tap("GameOverPanel/Achievements");
-  Tap("GameOverPanel/Leaderboards");
+  Tap("GameOverPanel/ManagedGameOverAchievements");
+  Tap("GameOverPanel/ManagedGameOverLeaderboards");
   EXPECT_EQ(Count("_AcheivementRequest. lSuccess?"), 0);
   EXPECT_EQ(Count("_LeaderboardRequest. lSuccess?"), 0);
   EXPECT_EQ(service->Service().m_AchievementScreens, 0);
 
   service->m_Loggedin = true;
-  Tap("GameOverPanel/Achievements");
-  Tap("GameOverPanel/Leaderboards");
+  Tap("GameOverPanel/ManagedGameOverAchievements");
+  Tap("GameOverPanel/ManagedGameOverLeaderboards");
   EXPECT_EQ(Count("_AcheivementRequest. lSuccess? True"), 1);
   EXPECT_EQ(Count("_LeaderboardRequest. lSuccess? True"), 1);
   EXPECT_EQ(service->Service().m_AchievementScreens, 1);

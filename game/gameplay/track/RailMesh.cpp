@@ -20,14 +20,15 @@ constexpr float kRailHeight = 0.15f;  // the steel's top above the rail's line
 constexpr float kRailDepth = 0.12f;
 constexpr float kRailHalfWidth = 0.04f;
 
-void AddRail(engine::MeshBuilder& out, const TrackPath& path) {
-  const std::vector<Vector3> points = SampleRail(path, RailMesh::kSampleStep);
+// Three faces a step on each steel rail, and at most a sleeper a point.
+size_t MostQuads(size_t points) {
+  return points < 2 ? 0 : 2 * 3 * (points - 1) + 5 * points;
+}
+
+void AddRail(engine::MeshBuilder& out, const std::vector<Vector3>& points) {
   if (points.size() < 2) return;
   const size_t count = points.size();
   const std::vector<RailFrame> frames = RailFrames(points);
-  // Three faces a step on each steel rail, and at most a sleeper a point.
-  const size_t quads = 2 * 3 * (count - 1) + 5 * count;
-  out.Reserve(4 * quads, 6 * quads);
   const Vector3 lift = Vector3::Up() * kRailHeight, drop = Vector3::Up() * kRailDepth;
   for (float offset : {-RailMesh::kGauge / 2, RailMesh::kGauge / 2})
     for (size_t i = 0; i + 1 < count; ++i) {
@@ -57,10 +58,14 @@ void RailMesh::Fields(engine::FieldVisitor& v) {
 }
 
 void RailMesh::Build() {
+  std::vector<std::vector<Vector3>> rails;
+  size_t quads = 0;
+  for (const engine::Ref<TrackPath>& path : m_paths)
+    if (path) quads += MostQuads(rails.emplace_back(SampleRail(*path, kSampleStep)).size());
   engine::MeshData data;
   engine::MeshBuilder out(data);
-  for (const engine::Ref<TrackPath>& path : m_paths)
-    if (path) AddRail(out, *path);
+  out.Reserve(4 * quads, 6 * quads);
+  for (const std::vector<Vector3>& points : rails) AddRail(out, points);
   SetData(std::move(data));
 }
 

@@ -15,6 +15,17 @@ bool IsJsonPunctuation(char c) {
   return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
 }
 
+// Just past the quote that closes the string whose text starts at i (or the end of the text):
+// the next quote that an odd run of backslashes does not escape.
+size_t StringEnd(std::string_view text, size_t i) {
+  for (size_t quote; (quote = text.find('"', i)) != std::string_view::npos; i = quote + 1) {
+    size_t slashes = 0;
+    while (quote - slashes > i && text[quote - slashes - 1] == '\\') ++slashes;
+    if (slashes % 2 == 0) return quote + 1;
+  }
+  return text.size();
+}
+
 // The shape check of JsonShapeProblem in one pass; when `compact` is given, it also receives the
 // text without the whitespace next to punctuation (whitespace between two other tokens stays as
 // one space, so "1 2" is still refused). The library reads every byte it is given one by one,
@@ -34,8 +45,7 @@ std::string Scan(std::string_view text, std::string* compact) {
     const char c = at[i++];
     switch (c) {
       case '"':
-        while (i < size && at[i] != '"') i += at[i] == '\\' ? 2 : 1;
-        i = std::min(i + 1, size);
+        i = StringEnd(text, i);
         break;
       case '[':
       case '{':

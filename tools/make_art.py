@@ -8,15 +8,17 @@ Writes, under Art/ and Atlases/ of the resource folder:
   piece's rail paths, which the game builds into two steel rails on sleepers
   along each rail's curves when it loads; the paths are read from the shipped
   Levels/, so run tools/make_levels.py first), and
-  Art/Ground/<world>/<piece>.obj, a strip of
-  ground under the piece in the world's colour with the world's props beside
-  it (cacti, ice blocks, trees, rocks, lamp posts, crates...);
-- Art/Models/<object>.obj and Art/Objects/<object>.json: a model and its
+  Art/Ground/<world>/<piece>.json, the ground under the piece (a GroundMesh
+  naming the piece's middle rail path, the world's ground colour and the parts
+  of the world's props: cacti, ice blocks, trees, rocks, lamp posts, crates...;
+  the game builds the strip of ground along the rail and the props beside it
+  when it loads);
+- Art/Models/<object>.json and Art/Objects/<object>.json: a model and its
   template for every track object definition (coins, sacks, obstacles, trains,
   enemy trolleys, power-ups, tokens, the start banner), and the fork signpost;
-- Art/Models/Trolley/<part>.obj: every trolley part of Trolley/PlayerTrolley,
+- Art/Models/Trolley/<part>.json: every trolley part of Trolley/PlayerTrolley,
   whose part objects get a renderer for it;
-- Art/Models/Characters/<key>/<part>.obj: the rigid parts of each riding
+- Art/Models/Characters/<key>/<part>.json: the rigid parts of each riding
   character's figure in its colours, as the character templates of
   tools/make_characters.py name them (run it first);
 - Atlases/UI.json and Atlases/UI_pixels.png: the UI atlas (panels, buttons,
@@ -26,16 +28,15 @@ Writes, under Art/ and Atlases/ of the resource folder:
   coloured by their vertices);
 - Art/Credits/pelk_logo.png: the picture the credits show, a coin on a rail.
 
-Models are written in the engine's space (left-handed, y up, the track running
-along -z) with faces wound clockwise seen from outside, and their colours in
-the .mtl beside them. Output depends only on the inputs: a second run writes
-the same bytes.
+Models are ShapeMesh lists of boxes and cylinders in flat colours, which the
+game builds into faces when it loads them, in the engine's space (left-handed,
+y up, the track running along -z). Output depends only on the inputs: a second
+run writes the same bytes.
 """
 
 import argparse
 import hashlib
 import json
-import math
 import os
 import struct
 import sys
@@ -60,149 +61,48 @@ def r(v):
     return "0" if s in ("-0", "") else s
 
 
-def sub(a, b):
-    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
-
-
 def add(a, b):
     return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
 
 
-def mul(a, s):
-    return (a[0] * s, a[1] * s, a[2] * s)
-
-
-def cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
-def dot(a, b):
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
-
-
-def norm(a):
-    m = math.sqrt(dot(a, a))
-    return (0.0, 0.0, 0.0) if m < 1e-9 else (a[0] / m, a[1] / m, a[2] / m)
-
-
-class Obj:
-    """A model in the making: faces per material colour."""
+class Shapes:
+    """A model in the making: the boxes and cylinders it is made of, as a
+    ShapeMesh lists them (the game builds the faces when it loads)."""
 
     def __init__(self):
-        self.v, self.vn, self.faces = [], [], {}  # faces: colour -> [(v, n) triples]
-        self.vindex, self.nindex = {}, {}
+        self.shapes = []
 
-    def _vertex(self, p):
-        key = tuple(r(c) for c in p)
-        if key not in self.vindex:
-            self.vindex[key] = len(self.v) + 1
-            self.v.append(key)
-        return self.vindex[key]
-
-    def _normal(self, n):
-        key = tuple(r(c) for c in n)
-        if key not in self.nindex:
-            self.nindex[key] = len(self.vn) + 1
-            self.vn.append(key)
-        return self.nindex[key]
-
-    def tri(self, a, b, c, normal, colour):
-        """A triangle turned to face along normal (clockwise seen from there)."""
-        if dot(cross(sub(b, a), sub(c, a)), normal) < 0:
-            b, c = c, b
-        n = self._normal(norm(normal))
-        self.faces.setdefault(tuple(colour), []).append(
-            [(self._vertex(p), n) for p in (a, b, c)])
-
-    def quad(self, a, b, c, d, normal, colour):
-        self.tri(a, b, c, normal, colour)
-        self.tri(a, c, d, normal, colour)
-
-    def box(self, centre, size, colour, axes=((1, 0, 0), (0, 1, 0), (0, 0, 1)), skip=()):
-        """A box about a centre along three axes; skip names faces left out
-        ("-y" for the bottom)."""
-        h = [mul(axes[i], size[i] / 2) for i in range(3)]
-        for i, sign in ((0, 1), (0, -1), (1, 1), (1, -1), (2, 1), (2, -1)):
-            if f"{'+' if sign > 0 else '-'}{'xyz'[i]}" in skip:
-                continue
-            n = mul(h[i], sign)
-            u, w = h[(i + 1) % 3], h[(i + 2) % 3]
-            c = add(centre, n)
-            self.quad(sub(sub(c, u), w), sub(add(c, u), w), add(add(c, u), w), add(sub(c, u), w),
-                      n, colour)
+    def box(self, centre, size, colour, skip=()):
+        """A box about a centre; skip=("-y",) leaves out its bottom."""
+        assert set(skip) <= {"-y"}, "only a box's bottom can be left out"
+        shape = {"m_kind": "box", "m_centre": [num(c) for c in centre],
+                 "m_size": [num(c) for c in size], "m_color": colour_of(colour)}
+        if skip:
+            shape["m_openBottom"] = True
+        self.shapes.append(shape)
 
     def cylinder(self, centre, radius, length, axis, colour, segments=12):
         """A closed cylinder of a length along an axis ("x", "y" or "z")."""
-        i = "xyz".index(axis)
-        along = tuple(1.0 if k == i else 0.0 for k in range(3))
-        u = tuple(1.0 if k == (i + 1) % 3 else 0.0 for k in range(3))
-        w = tuple(1.0 if k == (i + 2) % 3 else 0.0 for k in range(3))
-        top, bottom = add(centre, mul(along, length / 2)), sub(centre, mul(along, length / 2))
-        for s in range(segments):
-            a0, a1 = 2 * math.pi * s / segments, 2 * math.pi * (s + 1) / segments
-            d0 = add(mul(u, math.cos(a0)), mul(w, math.sin(a0)))
-            d1 = add(mul(u, math.cos(a1)), mul(w, math.sin(a1)))
-            p0, p1 = mul(d0, radius), mul(d1, radius)
-            self.quad(add(bottom, p0), add(bottom, p1), add(top, p1), add(top, p0),
-                      norm(add(d0, d1)), colour)
-            self.tri(top, add(top, p0), add(top, p1), along, colour)
-            self.tri(bottom, add(bottom, p0), add(bottom, p1), mul(along, -1), colour)
+        size = [num(length) if a == axis else num(2 * radius) for a in "xyz"]
+        self.shapes.append({"m_kind": "cylinder", "m_centre": [num(c) for c in centre],
+                            "m_size": size, "m_axis": axis, "m_segments": segments,
+                            "m_color": colour_of(colour)})
 
-    def strip(self, left, right, normal, colour):
-        """Quads between two matching point lists, facing along normal."""
-        for i in range(len(left) - 1):
-            self.quad(left[i], right[i], right[i + 1], left[i + 1], normal, colour)
+    def document(self):
+        return {"$class": "ShapeMesh", "m_shapes": self.shapes}
 
-    def write(self, file):
-        os.makedirs(os.path.dirname(file), exist_ok=True)
-        stem = os.path.splitext(os.path.basename(file))[0]
-        colours = sorted(self.faces)
-        names = {c: "c" + "".join(f"{round(x * 255):02x}" for x in c) for c in colours}
-        with open(file, "w", newline="\n") as f:
-            f.write(f"# made by tools/make_art.py\nmtllib {stem}.mtl\n")
-            f.writelines(f"v {' '.join(p)}\n" for p in self.v)
-            f.writelines(f"vn {' '.join(n)}\n" for n in self.vn)
-            for c in colours:
-                f.write(f"usemtl {names[c]}\n")
-                f.writelines("f " + " ".join(f"{v}//{n}" for v, n in face) + "\n"
-                             for face in self.faces[c])
-        with open(os.path.splitext(file)[0] + ".mtl", "w", newline="\n") as f:
-            f.write("# made by tools/make_art.py\n")
-            for c in colours:
-                f.write(f"newmtl {names[c]}\nKd {' '.join(r(x) for x in c)}\n")
+
+def num(v):
+    """A number for JSON as it is written (see r): whole numbers without ".0"."""
+    x = float(r(v))
+    return int(x) if x.is_integer() else x
+
+
+def colour_of(colour):
+    return [num(c) for c in colour] + [1]
 
 
 # ---- track pieces ---------------------------------------------------------
-
-def bezier(c, t):
-    p = [c["p_p0"], c["p_p1"], c["p_p2"], c["p_p3"]]
-    s = 1 - t
-    k = (s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t)
-    return tuple(sum(k[i] * p[i][a] for i in range(4)) for a in range(3))
-
-
-def sample_rail(curves, step=2.0):
-    """Points along a rail's curves about step metres apart."""
-    points = []
-    for c in curves:
-        length = sum(math.dist(bezier(c, i / 16), bezier(c, (i + 1) / 16)) for i in range(16))
-        n = max(2, int(math.ceil(length / step)))
-        for i in range(0 if not points else 1, n + 1):
-            points.append(bezier(c, i / n))
-    return points
-
-
-def frames(points):
-    """Per point: the forward direction and the side (right) direction."""
-    out = []
-    for i in range(len(points)):
-        ahead = points[min(i + 1, len(points) - 1)]
-        behind = points[max(i - 1, 0)]
-        forward = norm(sub(ahead, behind))
-        side = norm(cross((0, 1, 0), forward))
-        out.append((forward, side))
-    return out
-
 
 TRUNK, LEAVES = (0.4, 0.26, 0.12), (0.15, 0.5, 0.15)
 
@@ -230,29 +130,14 @@ WORLD_PROPS = {
 PROP_STEP = 16.0  # metres between props on each side
 
 
-def ground_model(rails, colour, world):
-    """A strip of ground under the piece, along its middle rail, with the
-    world's props beside it."""
-    obj = Obj()
-    middle = rails[len(rails) // 2] if rails else []
-    points = sample_rail(middle, step=4.0) if middle else []
-    if points:
-        fr = frames(points)
-        left = [add(p, add(mul(s, -14), (0, -0.05, 0))) for p, (f, s) in zip(points, fr)]
-        right = [add(p, add(mul(s, 14), (0, -0.05, 0))) for p, (f, s) in zip(points, fr)]
-        obj.strip(left, right, (0, 1, 0), colour)
-        prop = WORLD_PROPS.get(world)
-        travelled, next_prop = 0.0, PROP_STEP / 2
-        for i, p in enumerate(points):
-            if i:
-                travelled += math.dist(points[i - 1], p)
-            if prop is None or travelled < next_prop:
-                continue
-            next_prop += PROP_STEP
-            side = fr[i][1]
-            for sign in (-1, 1):
-                prop(obj, add(p, mul(side, sign * 11)))
-    return obj
+def ground_mesh(middle_path, colour, world):
+    """The ground under a piece: a strip along its middle rail in the world's
+    colour, with the world's props beside it (built by the game at load)."""
+    props = Shapes()
+    if world in WORLD_PROPS:
+        WORLD_PROPS[world](props, (0, 0, 0))
+    return {"$class": "GroundMesh", "m_path": middle_path, "m_color": colour_of(colour),
+            "m_props": props.shapes}
 
 
 # ---- objects --------------------------------------------------------------
@@ -402,7 +287,7 @@ PART_COLOURS = {
 def trolley_part(name):
     kind, _, look = name.partition("_")
     colour = PART_COLOURS.get(look, (0.6, 0.6, 0.6))
-    obj = Obj()
+    obj = Shapes()
     if kind == "body":
         obj.box((0, 0.75, 0), (1.2, 0.6, 1.7), colour)
         obj.box((0, 1.1, 0.75), (1.2, 0.15, 0.2), colour)
@@ -484,7 +369,7 @@ CHARACTER_COLOURS = {
 def figure_part(key, part):
     clothes, skin, hat = CHARACTER_COLOURS.get(key, (icon_colour(key), (0.9, 0.75, 0.6),
                                                      icon_colour(key + "hat")))
-    obj = Obj()
+    obj = Shapes()
     if part == "body":
         obj.box((0, 1.45, 0), (0.55, 0.7, 0.35), clothes)
         obj.box((0, 1.05, -0.15), (0.5, 0.2, 0.6), clothes)  # sitting legs
@@ -776,17 +661,19 @@ def main():
             f.write("\n")
         count += 1
 
-    def write_obj(path, obj):
-        nonlocal count
-        obj.write(os.path.join(out, *path.split("/")) + ".obj")
-        count += 2
+    def write_model(path, shapes):
+        file = os.path.join(out, *path.split("/"))
+        for ext in (".obj", ".mtl"):  # the model files earlier runs wrote in its place
+            if os.path.exists(file + ext):
+                os.remove(file + ext)
+        write_json(file + ".json", shapes.document())
 
     write_json(os.path.join(out, *MATERIAL.split("/")) + ".json",
                {"$class": "Material", "m_Color": [1, 1, 1, 1], "m_Shader": "VertexColor"})
 
     # Track pieces: rails by piece name (one geometry per name), ground per world.
     tracks = os.path.join(out, "Levels", "Tracks")
-    rails_of, paths_of = {}, {}
+    rails_of, paths_of, grounds = {}, {}, []
     for world in sorted(os.listdir(tracks)):
         for file in sorted(os.listdir(os.path.join(tracks, world))):
             with open(os.path.join(tracks, world, file)) as f:
@@ -799,8 +686,18 @@ def main():
             if rails_of.setdefault(name, rails) != rails:
                 sys.exit(f"make_art: track pieces named {name!r} differ between worlds")
             paths_of.setdefault(name, track["m_paths"])
-            colour = WORLD_GROUND.get(world, (0.5, 0.5, 0.5))
-            write_obj(f"Art/Ground/{world}/{name}", ground_model(rails, colour, world))
+            grounds.append((world, name))
+    for world, name in grounds:
+        # The middle rail of the piece's first world: the rails share its paths.
+        paths = paths_of[name]
+        middle = paths[len(paths) // 2] if paths else ""
+        colour = WORLD_GROUND.get(world, (0.5, 0.5, 0.5))
+        for ext in (".obj", ".mtl"):  # the models earlier runs wrote in their place
+            old = os.path.join(out, "Art", "Ground", world, name + ext)
+            if os.path.exists(old):
+                os.remove(old)
+        write_json(os.path.join(out, "Art", "Ground", world, name + ".json"),
+                   ground_mesh(middle, colour, world))
     for name, paths in sorted(paths_of.items()):
         write_json(os.path.join(out, "Art", "Rails", name + ".json"),
                    {"$class": "RailMesh", "m_paths": paths})
@@ -812,19 +709,19 @@ def main():
     if missing:
         sys.exit(f"make_art: no model for {', '.join(missing)}")
     for name in sorted(OBJECTS):
-        obj = Obj()
+        obj = Shapes()
         OBJECTS[name](obj)
-        write_obj(f"Art/Models/{name}", obj)
+        write_model(f"Art/Models/{name}", obj)
         write_json(os.path.join(out, "Art", "Objects", name + ".json"), {"$objects": [{
             "name": name, "id": 1, "components": [
                 {"$class": "MeshFilter", "id": 2, "m_Mesh": f"Art/Models/{name}"},
                 {"$class": "MeshRenderer", "id": 3, "m_Materials": [MATERIAL]}]}]})
 
     for part in dress_trolley(out, write_json):
-        write_obj(f"Art/Models/Trolley/{part}", trolley_part(part))
+        write_model(f"Art/Models/Trolley/{part}", trolley_part(part))
 
     for mesh, key, part in characters(out):
-        write_obj(mesh, figure_part(key, part))
+        write_model(mesh, figure_part(key, part))
 
     sprites = ui_atlas(out, write_json)
     credits_logo(out)

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "engine/io/SecureRandom.h"
-
 namespace engine {
 
 Engine* Engine::current_ = nullptr;
@@ -14,14 +12,11 @@ Engine::SceneProvider Engine::sceneProvider_ = nullptr;
 
 namespace {
 
-// The shared generator's seed need not be secret, only different per run:
-// without the crypto generator the system's random device serves.
-uint32_t SecureSeed() {
-  uint8_t bytes[4];
-  if (!SecureRandomBytes(bytes)) return std::random_device()();
-  uint32_t seed = 0;
-  for (uint8_t b : bytes) seed = seed << 8 | b;
-  return seed;
+// The shared generator's seed need not be secret, only different per run: the
+// system's random device serves, without starting the crypto library's
+// generator at every boot.
+uint32_t FreshSeed() {
+  return std::random_device()();
 }
 
 std::vector<std::function<void()>>& ResetHooks() {
@@ -58,7 +53,7 @@ void Engine::RunResetHooks() {
 
 Engine::Engine(EngineConfig config)
     : config_(config),
-      random_(config.seed ? *config.seed : SecureSeed()),
+      random_(config.seed ? *config.seed : FreshSeed()),
       mainThread_(std::this_thread::get_id()),
       routines_(time_, phase_) {
   if (current_) {

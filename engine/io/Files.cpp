@@ -6,14 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <random>
 #include <system_error>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/io/Md5.h"
-#include "engine/io/SecureRandom.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -209,17 +210,18 @@ void SyncDirectory(const fs::path& directory) {
   if (dir.IsOpen()) ::fsync(dir.Get());
 }
 
-// A hidden, unused name next to `path`, created empty; answers an empty path on failure.
+// A hidden, unused name next to `path`, created empty; answers an empty path on failure. The
+// name needs to be free, not secret (the file is made exclusively), so the system's random
+// device names it, without starting the crypto library's generator for a first save.
 fs::path CreateTempFile(std::string_view operation, const fs::path& path, int& fd) {
   fd = -1;
+  std::random_device random;
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    const auto nonce = SecureRandomBytes(6);
-    if (!nonce) {
-      LogFailure(operation, "cannot name a temporary file for", path, "no random bytes");
-      return {};
-    }
+    const uint64_t draw = uint64_t(random()) << 32 | random();
+    std::array<uint8_t, 6> nonce;
+    for (size_t i = 0; i < nonce.size(); ++i) nonce[i] = uint8_t(draw >> (8 * i));
     std::string name(1, '.');
-    name.append(path.filename().native()).append(".tmp-").append(ToHex(*nonce));
+    name.append(path.filename().native()).append(".tmp-").append(ToHex(nonce));
     const fs::path temp = path.parent_path() / name;
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return temp;

@@ -1,4 +1,5 @@
 #include "engine/io/Http.h"
+#include "engine/core/Ascii.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -12,16 +13,7 @@ namespace engine {
 
 namespace {
 
-char FoldAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
+using engine::EqualsIgnoringAsciiCase;
 
 bool HoldsLineBreakOrNul(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -101,14 +93,14 @@ bool EntryAdmits(std::string_view entry, std::string_view host) {
   std::array<uint8_t, 16> a6{};
   std::array<uint8_t, 16> b6{};
   if (ParseIpv6(entry, a6)) return ParseIpv6(host, b6) && a6 == b6;
-  return EqualsIgnoringCase(entry, host);
+  return EqualsIgnoringAsciiCase(entry, host);
 }
 
 }  // namespace
 
 const std::string* HttpTransfer::Header(std::string_view name) const {
   for (const auto& [key, value] : replyHeaders_)
-    if (EqualsIgnoringCase(key, name)) return &value;
+    if (EqualsIgnoringAsciiCase(key, name)) return &value;
   return nullptr;
 }
 
@@ -219,7 +211,8 @@ std::shared_ptr<HttpTransfer> HttpClient::Start(std::string_view url,
     Fail(transfer, "refused: " + parsed.error);
     return transfer;
   }
-  if (!EqualsIgnoringCase(parsed.scheme, "http") && !EqualsIgnoringCase(parsed.scheme, "https")) {
+  if (!EqualsIgnoringAsciiCase(parsed.scheme, "http") &&
+      !EqualsIgnoringAsciiCase(parsed.scheme, "https")) {
     Fail(transfer, "refused: only http and https are allowed, not " + parsed.scheme);
     return transfer;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/content/ClassRegistry.h"
+#include "engine/core/Ascii.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "game/foundation/debug/Skywisp.h"
@@ -43,15 +44,6 @@ int32_t TruncatedInt(double value) {
   if (value >= double(INT32_MAX)) return INT32_MAX;
   if (value <= double(INT32_MIN)) return INT32_MIN;
   return int32_t(value);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 std::string_view TokenKey(TokenType token) {
@@ -313,7 +305,8 @@ void User::SetActiveCharacter(const CharacterRewardPackage& lCharacter) {
     Error("SetActiveCharacter was given a package without a character; nothing is stored");
     return;
   }
-  if (EqualsIgnoringCase(name, "all") || EqualsIgnoringCase(name, "new")) return;
+  if (engine::EqualsIgnoringAsciiCase(name, "all") || engine::EqualsIgnoringAsciiCase(name, "new"))
+    return;
   SetSetting(CURRENT_CHARACTER, lCharacter.Serialise());
 }
 

@@ -1,9 +1,9 @@
 #include "game/ui/FadeableMenu.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "engine/core/Ascii.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -15,13 +15,6 @@
 namespace menu_detail {
 
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 engine::Ref<UIController> UIRoot(engine::Behaviour& menu, std::string_view step) {
   engine::Ref<UIController> ui = UIController::Instance();
@@ -65,7 +58,7 @@ void TransitionOut(engine::Behaviour& menu, std::string_view menuName,
     return;
   }
   ui->DisplayPanel(returnMenu, true);
-  if (EqualsIgnoringCase(returnMenu, "MainMenu"))
+  if (engine::EqualsIgnoringAsciiCase(returnMenu, "MainMenu"))
     ui->TriggerFadeOut(UIAction(&MenuHooks::MainMenuPostFade), false);
   else
     ui->TriggerFadeOut({}, false);

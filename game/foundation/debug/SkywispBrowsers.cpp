@@ -3,12 +3,12 @@
 // loaded objects of eleven kinds, counted, listed and sorted).
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Ascii.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/SceneObject.h"
@@ -68,16 +68,10 @@ int KindOf(engine::Object& lObject) {
 // Names in a fixed, machine-independent order: case folded first, then lower
 // case before upper case, then the bytes.
 bool NameBefore(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int fa = std::tolower(static_cast<unsigned char>(a[i]));
-    const int fb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (fa != fb) return fa < fb;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  for (size_t i = 0; i < n; ++i) {
-    const bool la = std::islower(static_cast<unsigned char>(a[i]));
-    const bool lb = std::islower(static_cast<unsigned char>(b[i]));
+  if (engine::LessIgnoringAsciiCase(a, b)) return true;
+  if (engine::LessIgnoringAsciiCase(b, a)) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const bool la = engine::IsAsciiLower(a[i]), lb = engine::IsAsciiLower(b[i]);
     if (la != lb) return la;
   }
   return a < b;

@@ -7,6 +7,7 @@
 
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Enum.h"
+#include "engine/core/Ascii.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -36,15 +37,6 @@ int DrawCount(const Pieces& group) {
 GeneratorHooks& HookStore() {
   static GeneratorHooks hooks;
   return hooks;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 int PlayerLevel() {
@@ -187,7 +179,7 @@ engine::Ref<PelkObjectRuntime> Generator::p_PopFrom(const engine::Ref<PelkObject
 Scene* Generator::GetSceneDef(std::string_view name) const {
   if (!m_SceneDefinitions) return nullptr;
   for (Scene& scene : m_SceneDefinitions->m_scenes)
-    if (EqualsIgnoreCase(scene.m_name, name)) return &scene;
+    if (engine::EqualsIgnoringAsciiCase(scene.m_name, name)) return &scene;
   return nullptr;
 }
 
@@ -624,7 +616,7 @@ Scene* Generator::SelectNextScene() {
     for (Scene& scene : m_SceneDefinitions->m_scenes) {
       const bool candidate =
           m_SkywispAllowSceneForce
-              ? EqualsIgnoreCase(scene.m_name, forced)
+              ? engine::EqualsIgnoringAsciiCase(scene.m_name, forced)
               : m_WorldConfig.IsWorldEnabled(scene.m_WorldType) && level >= scene.m_startIndex &&
                     scene.m_startIndex > 0 && &scene != p_CurrentScene && &scene != p_NextScene0 &&
                     (scene.m_requiredUpgrade.empty() || IsWorldUnlocked(scene.m_name));

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/core/Ascii.h"
 #include "engine/core/Ref.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/gameplay/Constants.h"
@@ -18,12 +19,7 @@ using DuskNetClient::PelkCartRally::StoreItems::SurfboardUpgrade;
 
 // Hook texts are level data: plain ASCII, compared without letter case.
 bool Is(std::string_view text, std::string_view key) {
-  if (text.size() != key.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(text[i]) != lower(key[i])) return false;
-  }
-  return true;
+  return engine::EqualsIgnoringAsciiCase(text, key);
 }
 
 void TutorialPosition(int section) {

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "engine/content/ClassRegistry.h"
+#include "engine/core/Ascii.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -39,17 +40,6 @@ SpoolState& State() {
 
 // The spool's trace texts; nobody reads them.
 void DebugLog(std::string_view /*text*/, int32_t /*index*/) {}
-
-char Fold(char c) {
-  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (Fold(text[i]) != prefix[i]) return false;
-  return true;
-}
 
 void Enqueue(std::vector<std::string> endPoints, std::string path,
              std::optional<std::vector<uint8_t>> postData,
@@ -111,8 +101,8 @@ void DuskNetWWWSpool::ResetWWWSpoolQueue() {
 }
 
 std::string DuskNetWWWSpool::SanitiseEndpointUrl(std::string_view url) {
-  if (StartsWithIgnoringCase(url, PROTOCOL_PREFIX) ||
-      StartsWithIgnoringCase(url, PROTOCOL_PREFIX_SECURE))
+  if (engine::StartsWithIgnoringAsciiCase(url, PROTOCOL_PREFIX) ||
+      engine::StartsWithIgnoringAsciiCase(url, PROTOCOL_PREFIX_SECURE))
     return std::string(url);
   return std::string(PROTOCOL_PREFIX) + std::string(url);
 }

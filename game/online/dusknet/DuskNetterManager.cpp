@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/content/ClassRegistry.h"
+#include "engine/core/Ascii.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -25,17 +26,8 @@ engine::Ref<DuskNetterManager>& m_Instance() {
 
 // "True" or "False" in any letter case.
 std::optional<bool> ParseBooleanWord(std::string_view text) {
-  auto equals = [&](std::string_view word) {
-    if (text.size() != word.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-      char c = text[i];
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-      if (c != word[i]) return false;
-    }
-    return true;
-  };
-  if (equals("true")) return true;
-  if (equals("false")) return false;
+  if (engine::EqualsIgnoringAsciiCase(text, "true")) return true;
+  if (engine::EqualsIgnoringAsciiCase(text, "false")) return false;
   return std::nullopt;
 }
 

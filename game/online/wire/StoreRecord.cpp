@@ -1,5 +1,7 @@
 #include "game/online/wire/StoreRecord.h"
 
+#include "engine/core/Ascii.h"
+
 namespace StoreWire {
 
 namespace {
@@ -87,11 +89,7 @@ std::vector<std::shared_ptr<DuskNetSerialisable>> ReadAnyReflected(const JsonLis
 }
 
 std::string AsciiLower(const std::optional<std::string>& text) {
-  std::string out = text.value_or(std::string());
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return out;
+  return text ? engine::AsciiLower(*text) : std::string();
 }
 
 }  // namespace StoreWire

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/core/Ascii.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/GameEnums.h"
@@ -33,14 +34,7 @@ const bool kResetRegistered = [] {
   return true;
 }();
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+using engine::EqualsIgnoringAsciiCase;
 
 // The whole text as a decimal integer of that type, or nothing ("12x" is refused).
 template <class T>

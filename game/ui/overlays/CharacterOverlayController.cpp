@@ -1,28 +1,17 @@
 #include "game/ui/overlays/CharacterOverlayController.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
 #include "engine/content/Resources.h"
+#include "engine/core/Ascii.h"
 #include "engine/core/Log.h"
 #include "game/foundation/base/Generic.h"
 #include "game/profile/User.h"
 
 ENGINE_REGISTER(CharacterOverlayController);
 ENGINE_REGISTER(TrolleyOverlayController);
-
-namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 CharacterOverlayController::CharacterOverlayController() {
   using C = CharacterEnum;
@@ -73,7 +62,7 @@ void CharacterOverlayController::Deactivate() {
 }
 
 void CharacterOverlayController::ShowCharacter(const std::string& lCharacter, bool lUseBackground) {
-  if (SameIgnoringCase(lCharacter, m_CurrentChar)) return;
+  if (engine::EqualsIgnoringAsciiCase(lCharacter, m_CurrentChar)) return;
   m_CurrentChar = lCharacter;
   if (!Owner().ActiveInHierarchy()) Activate();
   if (!m_CharacterAnchors) return;

@@ -4,6 +4,7 @@
 
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
+#include "engine/core/Ascii.h"
 #include "engine/core/Random.h"
 #include "game/foundation/localisation/LocalisationManager.h"
 #include "game/profile/User.h"
@@ -24,15 +25,6 @@ constexpr int kCategories = 3;
 std::string Text(const std::string& key) {
   engine::Ref<LocalisationManager> texts = LocalisationManager::Instance();
   return texts ? texts->GetLocalisation(key) : LocalisationManager::MissingText(key);
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 const std::vector<std::shared_ptr<StoreItem>>* ItemsOf(int lCategory) {
@@ -115,5 +107,6 @@ bool PitstopPanel::Offer(int lCategory, size_t lItem) {
 
 void PitstopPanel::EnableSprite(const std::string& spriteID) {
   for (const engine::Ref<engine::SceneObject>& icon : m_ItemSprites)
-    if (icon) icon->SetActive(!spriteID.empty() && EqualsIgnoreCase(icon->Name(), spriteID));
+    if (icon)
+      icon->SetActive(!spriteID.empty() && engine::EqualsIgnoringAsciiCase(icon->Name(), spriteID));
 }

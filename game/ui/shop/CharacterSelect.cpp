@@ -1,6 +1,7 @@
 #include "game/ui/shop/CharacterSelect.h"
 
 #include "engine/content/ClassRegistry.h"
+#include "engine/core/Ascii.h"
 #include "engine/core/Handlers.h"
 #include "engine/core/Log.h"
 #include "game/profile/User.h"
@@ -26,15 +27,6 @@ void SetShown(const engine::Ref<engine::Label>& lLabel, bool lShown) {
 
 void SetText(const engine::Ref<engine::Label>& lLabel, const std::string& lText) {
   if (lLabel) lLabel->SetText(lText);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 }  // namespace
@@ -146,7 +138,7 @@ void CharacterSelect::UpdatePreviewForCharacter(const CharacterRewardPackage& lC
     SetText(m_PriceLabel, lCost.empty() ? std::string(shop::IAP_PLACEHOLDER) : lCost);
     SetShown(m_PreviewMarker, true);
   }
-  SetShown(m_AllCharactersDisplay, EqualsIgnoringCase(lName, "all"));
+  SetShown(m_AllCharactersDisplay, engine::EqualsIgnoringAsciiCase(lName, "all"));
   if (engine::Ref<CharacterOverlayController> lOverlay = CharacterOverlayController::Instance())
     lOverlay->ShowCharacter(lName, true);
   else

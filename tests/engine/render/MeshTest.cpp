@@ -8,6 +8,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/render/MeshShapes.h"
+#include "engine/render/ShapeMesh.h"
 #include "tests/engine/EngineTest.h"
 
 namespace engine {
@@ -129,6 +130,74 @@ TEST_F(ObjFileTest, AModelThatCannotBeReadLoadsNothingWithAnError) {
   Write("broken.obj", "v 0 0 0\nf 1 2 3\n");
   EXPECT_FALSE(Resources::Load<Mesh>("Models/broken"));
   EXPECT_GE(CountLines(LogType::Error), 1);
+}
+
+// Boxes and cylinders listed in a file become closed, outward-facing solids
+// with their own colours; the bounds are the shapes' extents.
+TEST_F(ObjFileTest, AShapeListLoadsAsItsSolids) {
+  struct Case {
+    const char* name;
+    const char* shape;
+    int corners;
+    Vector3 centre, size;
+  };
+  const Case cases[] = {
+      {"box",
+       R"({"m_kind": "box", "m_centre": [0, 1, 0], "m_size": [2, 1, 3]})",
+       24,
+       {0, 1, 0},
+       {2, 1, 3}},
+      {"open box",
+       R"({"m_kind": "box", "m_size": [2, 1, 3], "m_openBottom": true})",
+       20,
+       {},
+       {2, 1, 3}},
+      {"upright",
+       R"({"m_kind": "cylinder", "m_size": [1, 3, 1], "m_segments": 4})",
+       40,
+       {},
+       {1, 3, 1}},
+      {"along x",
+       R"({"m_kind": "cylinder", "m_centre": [1, 0, 0], "m_size": [0.5, 2, 2],
+                      "m_axis": "x", "m_segments": 8})",
+       80,
+       {1, 0, 0},
+       {0.5f, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = "solid" + std::to_string(&c - cases);
+    Write(file + ".json", std::string(R"({"$class": "ShapeMesh", "m_shapes": [)") + c.shape +
+                              R"(, {"m_kind": "box", "m_centre": [0, -10, 0], "m_size": [1, 1, 1],
+                                    "m_color": [1, 0, 0, 1]}]})");
+    const Ref<Mesh> mesh = Resources::Load<Mesh>("Models/" + file);
+    ASSERT_TRUE(dynamic_cast<ShapeMesh*>(mesh.Get()));
+    // The listed shape, then a red unit box below it.
+    ASSERT_EQ(mesh->VertexCount(), c.corners + 24);
+    EXPECT_EQ(BackFacingTriangles(*mesh), 0);
+    Bounds shape = Bounds::Empty();
+    for (int i = 0; i < c.corners; ++i) {
+      shape.Encapsulate(mesh->Positions()[size_t(i)]);
+      EXPECT_EQ(mesh->Colors()[size_t(i)], Color32(255, 255, 255, 255));
+    }
+    EXPECT_EQ(mesh->Colors()[size_t(c.corners)], Color32(255, 0, 0, 255));
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(shape.Center()[k], c.centre[k], 1e-5f) << k;
+      EXPECT_NEAR(shape.Size()[k], c.size[k], 1e-5f) << k;
+    }
+  }
+  EXPECT_TRUE(lines.empty()) << lines.front().text;
+}
+
+TEST_F(ObjFileTest, AShapeOfAnUnknownKindIsLeftOutWithAnError) {
+  Write("odd.json", R"({"$class": "ShapeMesh", "m_shapes": [
+      {"m_kind": "cone", "m_size": [1, 1, 1]},
+      {"m_kind": "cylinder", "m_axis": "w", "m_size": [1, 1, 1]},
+      {"m_kind": "box", "m_size": [1, 1, 1]}]})");
+  const Ref<Mesh> mesh = Resources::Load<Mesh>("Models/odd");
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->VertexCount(), 24);
+  EXPECT_EQ(CountLines(LogType::Error, "ShapeMesh"), 1);
 }
 
 }  // namespace

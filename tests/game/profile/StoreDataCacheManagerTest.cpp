@@ -3,6 +3,7 @@
 
 #include "game/profile/StoreDataCacheManager.h"
 
+#include "engine/core/Ascii.h"
 #include "game/online/wire/WireJson.h"
 #include "game/profile/store/StoreFrontManager.h"
 #include "tests/game/online/client/FakeNetter.h"
@@ -96,7 +97,7 @@ TEST_F(StoreDataCacheManagerTest, OfflineFirstStartInstallsTheRealShippedCatalog
         "Trolley Wheels", "Trolley Rears", "Trolley Accessories"}) {
     auto front = StoreFrontManager::GetStoreFront(name);
     ASSERT_TRUE(front) << name;
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    name = engine::AsciiUpper(name);
     EXPECT_EQ(StoreFrontManager::GetStoreFront(name), front) << name;
   }
   auto forced = StoreDataCacheManager::ForceLoadCachedStoreData();

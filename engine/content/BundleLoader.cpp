@@ -258,6 +258,8 @@ void BundleLoader::Advance() {
 
 void BundleLoader::FinishManifest(Job& job, const std::vector<uint8_t>& bytes, std::string error) {
   std::map<std::string, Entry, std::less<>> entries;
+  // An unreachable source is what every offline start meets: a warning, not an error.
+  const bool unreachable = !error.empty();
   if (error.empty()) {
     nlohmann::json doc;
     std::string problem;
@@ -282,7 +284,10 @@ void BundleLoader::FinishManifest(Job& job, const std::vector<uint8_t>& bytes, s
     }
   }
   if (!error.empty()) {
-    Log::Error("BundleLoader: " + error);
+    if (unreachable)
+      Log::Warning("BundleLoader: no manifest from " + activeSource_ + ": " + error);
+    else
+      Log::Error("BundleLoader: " + error);
     Fail(*job.manifestOperation, error);
     return;
   }

@@ -1,5 +1,6 @@
 // The local stand-in back end, for playing without a real one:
 //   pelk_backend [--ports 18080,18081,18082] [--seconds N] [--store-fronts FILE]
+//                [--bundles FOLDER]
 // It serves 127.0.0.1 only and prints one line per request.
 
 #include <chrono>
@@ -15,7 +16,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: pelk_backend [--ports P1,P2,...] [--seconds N] [--store-fronts FILE]\n");
+               "usage: pelk_backend [--ports P1,P2,...] [--seconds N] [--store-fronts FILE] "
+               "[--bundles FOLDER]\n");
   return 2;
 }
 
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
 #ifdef PELK_STORE_FRONTS_FILE
   options.storeFrontsFile = PELK_STORE_FRONTS_FILE;
 #endif
+#ifdef PELK_BUNDLE_FOLDER
+  options.bundleFolder = PELK_BUNDLE_FOLDER;
+#endif
   std::optional<std::chrono::milliseconds> limit;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -59,6 +64,8 @@ int main(int argc, char** argv) {
       limit = std::chrono::milliseconds(long(seconds * 1000));
     } else if (arg == "--store-fronts") {
       options.storeFrontsFile = value;
+    } else if (arg == "--bundles") {
+      options.bundleFolder = value;
     } else {
       return Usage();
     }

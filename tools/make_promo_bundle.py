@@ -66,6 +66,10 @@ def dump(value):
     return json.dumps(value, indent=1, sort_keys=False) + "\n"
 
 
+def dump_line(value):
+    return json.dumps(value, separators=(", ", ": ")) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser()
     here = os.path.dirname(os.path.abspath(__file__))
@@ -76,7 +80,7 @@ def main():
                               "texts": {"en": texts()}}}
     manifest = {"bundles": {}}
     for name, bundle in bundles.items():
-        data = dump(bundle).encode("utf-8")
+        data = dump_line(bundle).encode("utf-8")
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
         manifest["bundles"][name] = {"size": len(data), "sha256": hashlib.sha256(data).hexdigest()}

@@ -63,9 +63,10 @@ class DVBundleManager : public SingletonBehaviour<DVBundleManager> {
   static void DebugLogWarning(std::string_view) {}
   static void DebugLogError(std::string_view) {}
 
- private:
-  engine::Routine _Prepare();
-
+  // Scene data: the two root addresses (or local folders). Only the development one is read.
   std::string m_LiveUrl;
   std::string m_DevUrl;
+
+ private:
+  engine::Routine _Prepare();
 };

@@ -223,7 +223,8 @@ bool BundleLoader::TakeBytes(Job& job, std::size_t cap, std::vector<uint8_t>& by
 }
 
 void BundleLoader::Advance() {
-  // A job's end may start or clear others: work on a snapshot of the ready ones.
+  // Ends every job whose bytes are in hand (or that failed); answering only marks operations
+  // done, so no job is added meanwhile.
   for (size_t i = 0; i < jobs_.size();) {
     Job& job = jobs_[i];
     if (job.generation != generation_ && !job.manifest) {

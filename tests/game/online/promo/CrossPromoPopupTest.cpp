@@ -373,6 +373,26 @@ TEST_F(CrossPromoTest, WithoutAnOutroListAPressClosesAtOnce) {
   EXPECT_FALSE(popup->ShownInstance());
 }
 
+TEST_F(CrossPromoTest, ARequestDuringALoadReplacesItAndALateReplyFindsNoPopup) {
+  Online();
+  Make(ShippedBundles().string());
+  engine.Step();
+  popup->RequestBundle(Promo());
+  popup->RequestBundle(Promo("log", "second"));
+  ASSERT_TRUE(Ready());
+  Steps(5);
+  EXPECT_EQ(CountLines(LogType::Info, "PromoPopup was loaded successfully in "), 1);
+  EXPECT_EQ(CountLines(LogType::Info, "Bundle load complete, ready to show? True"), 1);
+  std::vector<PopupInstance*> templates;
+  popup->Owner().GetComponentsInChildren(templates, true);
+  EXPECT_EQ(templates.size(), 1u);
+  // The popup goes before the document's reply arrives: the reply does nothing.
+  engine.Destroy(popup->Owner());
+  ASSERT_TRUE(Drain());
+  Steps(2);
+  EXPECT_EQ(CountLines(LogType::Info, "[CrossPromoPopup]Success!"), 0);
+}
+
 TEST_F(CrossPromoTest, ASecondPopupDestroysItselfAndTheFirstKeepsItsPromotions) {
   Make(ShippedBundles().string());
   popup->_ConfigLoaded(WireJson::Parse(std::string(backend::kCrossPromoDocument)));

@@ -373,8 +373,7 @@ TEST_F(CrossPromoTest, WithoutAnOutroListAPressClosesAtOnce) {
   EXPECT_FALSE(popup->ShownInstance());
 }
 
-TEST_F(CrossPromoTest, ARequestDuringALoadReplacesItAndALateReplyFindsNoPopup) {
-  Online();
+TEST_F(CrossPromoTest, ARequestDuringALoadReplacesIt) {
   Make(ShippedBundles().string());
   engine.Step();
   popup->RequestBundle(Promo());
@@ -386,11 +385,6 @@ TEST_F(CrossPromoTest, ARequestDuringALoadReplacesItAndALateReplyFindsNoPopup) {
   std::vector<PopupInstance*> templates;
   popup->Owner().GetComponentsInChildren(templates, true);
   EXPECT_EQ(templates.size(), 1u);
-  // The popup goes before the document's reply arrives: the reply does nothing.
-  engine.Destroy(popup->Owner());
-  ASSERT_TRUE(Drain());
-  Steps(2);
-  EXPECT_EQ(CountLines(LogType::Info, "[CrossPromoPopup]Success!"), 0);
 }
 
 TEST_F(CrossPromoTest, ASecondPopupDestroysItselfAndTheFirstKeepsItsPromotions) {

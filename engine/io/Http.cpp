@@ -170,13 +170,18 @@ HttpClient::~HttpClient() {
 }
 
 std::shared_ptr<HttpTransfer> HttpClient::Get(std::string_view url, const HttpHeaders& headers) {
-  return Start(url, nullptr, headers);
+  return Start(url, nullptr, headers, maxReplyBytes_);
+}
+
+std::shared_ptr<HttpTransfer> HttpClient::GetCapped(std::string_view url, std::size_t maxBytes,
+                                                    const HttpHeaders& headers) {
+  return Start(url, nullptr, headers, std::min(maxBytes, maxReplyBytes_));
 }
 
 std::shared_ptr<HttpTransfer> HttpClient::Post(std::string_view url, std::span<const uint8_t> body,
                                                const HttpHeaders& headers) {
   const std::vector<uint8_t> copy(body.begin(), body.end());
-  return Start(url, &copy, headers);
+  return Start(url, &copy, headers, maxReplyBytes_);
 }
 
 bool HttpClient::HostAllowed(std::string_view host) const {
@@ -190,7 +195,7 @@ void HttpClient::Fail(const std::shared_ptr<HttpTransfer>& transfer, std::string
 
 std::shared_ptr<HttpTransfer> HttpClient::Start(std::string_view url,
                                                 const std::vector<uint8_t>* body,
-                                                const HttpHeaders& headers) {
+                                                const HttpHeaders& headers, std::size_t maxBytes) {
   ++started_;
   auto transfer = std::make_shared<HttpTransfer>();
   transfer->url_ = std::string(url);
@@ -223,7 +228,7 @@ std::shared_ptr<HttpTransfer> HttpClient::Start(std::string_view url,
 
   auto active = std::make_unique<Active>();
   active->transfer = transfer;
-  active->maxBytes = maxReplyBytes_;
+  active->maxBytes = maxBytes;
   CURL* easy = curl_easy_init();
   if (!easy) {
     Fail(transfer, "out of memory");
@@ -240,7 +245,7 @@ std::shared_ptr<HttpTransfer> HttpClient::Start(std::string_view url,
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxReplyBytes_));
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->errorBuffer);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());

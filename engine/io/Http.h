@@ -70,6 +70,10 @@ class HttpClient : public EngineService {
   HttpClient& operator=(const HttpClient&) = delete;
 
   std::shared_ptr<HttpTransfer> Get(std::string_view url, const HttpHeaders& headers = {});
+  // A GET whose reply may hold at most maxBytes (never more than the client's cap); the transfer
+  // stops once the cap is passed.
+  std::shared_ptr<HttpTransfer> GetCapped(std::string_view url, std::size_t maxBytes,
+                                          const HttpHeaders& headers = {});
   // A POST of the body (an empty body is still posted).
   std::shared_ptr<HttpTransfer> Post(std::string_view url, std::span<const uint8_t> body,
                                      const HttpHeaders& headers = {});
@@ -101,7 +105,7 @@ class HttpClient : public EngineService {
  private:
   struct Active;
   std::shared_ptr<HttpTransfer> Start(std::string_view url, const std::vector<uint8_t>* body,
-                                      const HttpHeaders& headers);
+                                      const HttpHeaders& headers, std::size_t maxBytes);
   void Fail(const std::shared_ptr<HttpTransfer>& transfer, std::string error);
   void Finish(Active& active, int curlCode);
 

@@ -22,6 +22,21 @@ Md5Digest Md5(std::string_view bytes) {
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
+Sha256Digest Sha256(std::span<const uint8_t> bytes) {
+  Sha256Digest digest{};
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+      length != digest.size()) {
+    Log::Error("Sha256: digest failed in the crypto library");
+    return Sha256Digest{};
+  }
+  return digest;
+}
+
+std::string Sha256Hex(std::span<const uint8_t> bytes) {
+  return ToHex(Sha256(bytes));
+}
+
 std::string Md5Hex(std::string_view bytes) {
   return ToHex(Md5(bytes));
 }

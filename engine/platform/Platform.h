@@ -70,8 +70,10 @@ class Platform : public EngineService {
   void SetStaticResult(std::string_view className, std::string_view method, std::string result);
   const std::vector<StaticCall>& StaticCalls() const { return staticCalls_; }
 
-  // Takes http:// and https:// addresses only; anything else is refused with an error line.
-  // Accepted addresses are recorded; a front may hand them on to the desktop.
+  // Takes absolute http:// and https:// addresses naming a host (an optional port after it);
+  // anything else is refused with an error line. Accepted addresses are logged and recorded; a
+  // front may hand them on to the desktop.
+  static bool IsWebAddress(std::string_view url);
   bool OpenUrl(std::string_view url);
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
 

@@ -15,7 +15,8 @@
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/debug/Skywisp.h"
 #include "game/foundation/localisation/LocalisationManager.h"
-#include "game/online/platform/OBBDownloadHelper.h"
+#include "game/online/bundles/DVDownloader.h"
+#include "game/online/bundles/OBBDownloadHelper.h"
 
 ENGINE_REGISTER(PreloadSceneController);
 ENGINE_HANDLER(PreloadSceneController, SpashScreenComplete);

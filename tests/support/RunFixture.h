@@ -34,11 +34,13 @@ class RunFixture : public engine::Behaviour {
   static std::filesystem::path NoTutorialProfile();
   // The error lines every offline start of the shipped game scene writes: the run controller
   // without a back-end link, its link made the primary one and offline, the client finding no
-  // back end, and the menu's figure naming each load.
+  // back end (the cross-promotion document's request too), and the menu's figure naming each
+  // load.
   static bool OfflineStartLine(std::string_view text) {
     return text == "DELAYED INIT ON GAMECONTROLLER SETTING CONENCTION LOST" ||
            text == "PRIMARY CHECK" || text == "SET PRIMARY NODE TO OFFLINE MODE" ||
-           text.starts_with("[DuskNet] ") || text.starts_with("MenuAnims/");
+           text.starts_with("[DuskNet] ") || text.starts_with("MenuAnims/") ||
+           text.starts_with("[CrossPromoPopup]refused: ");
   }
 
   void Start() override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,6 +16,11 @@
 #include <thread>
 
 namespace backend {
+
+const char* const kCrossPromoDocument =
+    R"({"CrossPromo":{"Config":{"MinFrequencyHours":24,"GracePeriodHours":0,"FixedVisitInterval":2},)"
+    R"("PromoDefs":[{"Name":"PelkPromo","Bundle":"promo_pelk","MinVersion":"1.0.0",)"
+    R"("Buttons":{"Download":{"Action":"url","Data":"https://example.org/pelk-promo"}}}]}})";
 
 namespace {
 
@@ -169,6 +175,8 @@ struct Backend::Impl {
   int64_t staticDataStamp = 1;
   std::string staticData = "{}";
   bool staticDataError = false;
+  std::map<std::string, std::string> documents{{"CrossPromoPopup", kCrossPromoDocument}};
+  std::string bundleFolder;
   std::string bomb;  // made on first use
 
   void Start(Node& node) {
@@ -183,6 +191,10 @@ struct Backend::Impl {
     server.set_read_timeout(2, 0);
     const int index = int(&node - nodes.data());
     server.Get("/required-client-version/android",
+               [this, index](const httplib::Request& req, httplib::Response& res) {
+                 Handle(index, req, res);
+               });
+    server.Get(R"(/bundles/([A-Za-z0-9_.\-]+))",
                [this, index](const httplib::Request& req, httplib::Response& res) {
                  Handle(index, req, res);
                });
@@ -254,8 +266,13 @@ struct Backend::Impl {
     }
     if (name == "DuskNetClient.GenericConfiguration.Core.GetGenericConfiguration")
       return R"({"$classname":"DuskNetClient.GenericConfiguration.Core.GetGenericConfigurationResponse","Elements":{}})";
-    if (name == "DuskNetClient.StaticDataAPI.Core.GetStaticDocumentRequest")
-      return R"({"$classname":"DuskNetClient.StaticDataAPI.Core.GetStaticDocumentResponse","DocumentText":"{}","VariationName":""})";
+    if (name == "DuskNetClient.StaticDataAPI.Core.GetStaticDocumentRequest") {
+      const std::string document = request.value("DocumentName", std::string());
+      auto it = documents.find(document);
+      return R"({"$classname":"DuskNetClient.StaticDataAPI.Core.GetStaticDocumentResponse","DocumentText":)" +
+             Quote(it == documents.end() ? std::string("{}") : it->second) +
+             R"(,"VariationName":""})";
+    }
     if (staticDataError &&
         (name == "DuskNetClient.StaticDataAPI.Core.GetStaticDataTimeStampRequest" ||
          name == "DuskNetClient.StaticDataAPI.Core.GetStaticDataRequest"))
@@ -338,10 +355,36 @@ struct Backend::Impl {
     changed.notify_all();
   }
 
+  // A file of the bundle folder: a plain name (the route admits no "/"), never one starting
+  // with ".", and only a regular file reached through no link.
+  void ServeBundleFile(const std::string& file, httplib::Response& res) {
+    std::string folder;
+    {
+      std::lock_guard lock(mutex);
+      folder = bundleFolder;
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path path = fs::path(folder) / file;
+    if (folder.empty() || file.empty() || file.front() == '.' ||
+        fs::symlink_status(path, ec).type() != fs::file_type::regular) {
+      res.status = 404;
+      res.set_content("no such bundle file", "text/plain");
+      return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    res.set_content(bytes, "application/octet-stream");
+  }
+
   void Reply(int index, const NodeMode& mode, const LoggedRequest& entry, httplib::Response& res) {
     if (entry.method == "GET") {
       if (mode.mode == Mode::Up || mode.mode == Mode::Delay) {
         if (mode.mode == Mode::Delay) Hold(index, std::chrono::milliseconds(mode.value));
+        if (entry.path.rfind("/bundles/", 0) == 0) {
+          ServeBundleFile(entry.path.substr(9), res);
+          return;
+        }
         res.set_content("1.0.0", "text/plain");
         return;
       }
@@ -468,6 +511,7 @@ struct Backend::Impl {
 
 Backend::Backend(int nodes, Options options) : impl_(std::make_unique<Impl>()) {
   impl_->options = std::move(options);
+  impl_->bundleFolder = impl_->options.bundleFolder;
   if (!impl_->options.storeFrontsFile.empty()) {
     std::ifstream in(impl_->options.storeFrontsFile, std::ios::binary);
     impl_->storeFronts.assign(std::istreambuf_iterator<char>(in), {});
@@ -577,6 +621,16 @@ void Backend::SetStaticData(int64_t stamp, std::string content) {
 void Backend::SetStaticDataError(bool on) {
   std::lock_guard lock(impl_->mutex);
   impl_->staticDataError = on;
+}
+
+void Backend::SetStaticDocument(std::string name, std::string text) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->documents[std::move(name)] = std::move(text);
+}
+
+void Backend::SetBundleFolder(std::string folder) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->bundleFolder = std::move(folder);
 }
 
 void Backend::Stop() {

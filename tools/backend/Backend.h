@@ -79,6 +79,9 @@ struct Options {
   std::string storeFrontsFile;
   // Prints one line per request (method, path, port) to stdout.
   bool printRequests = false;
+  // The folder served under "/bundles/<file>" (the bundle manifest and bundle files); empty
+  // serves none (404).
+  std::string bundleFolder;
 };
 
 class Backend {
@@ -116,6 +119,11 @@ class Backend {
   // text of a JSON object.
   void SetStaticData(int64_t stamp, std::string content);
   void SetStaticDataError(bool on);
+  // The text of a static document (GetStaticDocumentRequest) by name; names without one answer
+  // "{}". "CrossPromoPopup" starts as kCrossPromoDocument.
+  void SetStaticDocument(std::string name, std::string text);
+  // The folder served under "/bundles/"; tests may point it at a folder of their own.
+  void SetBundleFolder(std::string folder);
 
   // Releases hanging nodes, then stops every node. Idempotent.
   void Stop();
@@ -126,6 +134,10 @@ class Backend {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The default "CrossPromoPopup" document: one promotion in the fixture bundle "promo_pelk",
+// due at every second menu return, whose "Download" button opens an address.
+extern const char* const kCrossPromoDocument;
 
 // The stand-in's own scrambling, as the client expects: key "Z" + 32 hex digits means gzip then
 // XOR; without "Z", XOR only.

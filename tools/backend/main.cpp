@@ -1,11 +1,11 @@
 // The local stand-in back end, for playing without a real one:
 //   pelk_backend [--ports 18080,18081,18082] [--seconds N] [--store-fronts FILE]
-//                [--refuse-after N] [--sessions]
+//                [--refuse-after N] [--sessions] [--bundles FOLDER]
 // It serves 127.0.0.1 only and prints one line per request, and below it the name of each call
 // the request carries. With --sessions, calls other than the sign-in and the server list need a
 // session from a sign-in first. With --refuse-after, every node but
 // the last closes its listener once N requests have come in, as a cluster that loses nodes in
-// the middle of a session does.
+// the middle of a session does. --bundles serves a folder of content bundles under /bundles/.
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +22,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: pelk_backend [--ports P1,P2,...] [--seconds N] [--store-fronts FILE] "
-               "[--refuse-after N] [--sessions]\n");
+               "[--refuse-after N] [--sessions] [--bundles FOLDER]\n");
   return 2;
 }
 
@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
 #ifdef PELK_STORE_FRONTS_FILE
   options.storeFrontsFile = PELK_STORE_FRONTS_FILE;
 #endif
+#ifdef PELK_BUNDLE_FOLDER
+  options.bundleFolder = PELK_BUNDLE_FOLDER;
+#endif
   std::optional<std::chrono::milliseconds> limit;
   std::optional<size_t> refuseAfter;
   bool sessions = false;
@@ -77,6 +80,8 @@ int main(int argc, char** argv) {
       const long n = std::strtol(value.c_str(), &end, 10);
       if (value.empty() || *end != '\0' || n < 0 || n > 1'000'000) return Usage();
       refuseAfter = size_t(n);
+    } else if (arg == "--bundles") {
+      options.bundleFolder = value;
     } else {
       return Usage();
     }

@@ -16,7 +16,7 @@
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITexture.h"
 #include "game/online/adverts/PelkAdverts.h"
-#include "game/online/downloads/DVDownloader.h"
+#include "game/online/bundles/DVDownloader.h"
 
 class DisableWithoutInternet : public engine::Behaviour {
  public:

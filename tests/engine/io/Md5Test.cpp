@@ -39,5 +39,20 @@ TEST(Md5Test, DigestBytesMatchTheHexForm) {
   EXPECT_EQ(digest[15], 0x72);
 }
 
+TEST(Sha256Test, StandardVectors) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+  };
+  for (auto [input, hex] : cases) {
+    SCOPED_TRACE(input);
+    const std::vector<uint8_t> bytes(input.begin(), input.end());
+    EXPECT_EQ(Sha256Hex(bytes), hex);
+    EXPECT_EQ(ToHex(Sha256(bytes)), hex);
+  }
+}
+
 }  // namespace
 }  // namespace engine

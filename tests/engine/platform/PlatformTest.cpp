@@ -23,6 +23,17 @@ TEST_F(PlatformTest, OpensOnlyWebAddresses) {
       {"https://x\n--flag", false},
       {"ftp://example.org", false},
       {"mailto:someone@example.org", false},
+      {"https://?x", false},
+      {"https:///path", false},
+      {"http://#top", false},
+      {"http://:80/", false},
+      {"http://user@/", false},
+      {"http://host:port/", false},
+      {"http://a\\b/", false},
+      {"http://127.0.0.1:18080/bundles", true},
+      {"http://user@example.org/", true},
+      {"http://[::1]:8080/x", true},
+      {"http://[]/", false},
   };
   Platform& platform = engine.Service<Platform>();
   std::vector<std::string> accepted;

@@ -136,11 +136,18 @@ TEST_F(PreloadSceneTest, TheShippedStartReachesTheMainMenuOnTheLocalCatalogue) {
   EXPECT_TRUE(controller->HasInternet());
   EXPECT_TRUE(controller->DuskNetter());
   // The errors of every offline start: the primary link made offline, and the netter's first
-  // requests (the version lookup, the heartbeat and the generic configuration) refused; besides
-  // them the menu's figure names the template it loads.
+  // requests (the version lookup, the heartbeat, the generic configuration and the
+  // cross-promotion document) refused; besides them the menu's figure names the template it
+  // loads.
   std::vector<std::string> errors = Errors();
   EXPECT_EQ(std::erase(errors, "MenuAnims/char_pelk"), 1u);
-  ASSERT_EQ(errors.size(), 7u) << errors.back();
+  EXPECT_EQ(std::erase(errors, "[CrossPromoPopup]refused: host 127.0.0.1 is not on the allow-list"),
+            1u);
+  ASSERT_EQ(errors.size(), 8u) << [&] {
+    std::string all;
+    for (auto& e : errors) all += e + "\n";
+    return all;
+  }();
   EXPECT_EQ(errors[0], "PRIMARY CHECK");
   EXPECT_EQ(errors[1], "SET PRIMARY NODE TO OFFLINE MODE");
   EXPECT_EQ(errors[2], "DELAYED INIT ON GAMECONTROLLER SETTING CONENCTION LOST");

@@ -125,7 +125,7 @@ TEST_P(PromoDecisionTest, EachReturnOffersTheDueAdvertOrPromotion) {
   engine.GetClock().SetTimeZone(engine::TimeZone::Fixed(engine::Span::FromHours(c.zoneHours)));
   if (c.config) {
     promo = &engine.CreateObject("Promo").AddComponent<ScriptedCrossPromo>();
-    promo->Promos = std::vector<std::string>{"first", "second"};
+    promo->Promos = std::vector<PromoData>{{"first", {}, {}, {}}, {"second", {}, {}, {}}};
     promo->PromoConfig = *c.config;
     promo->loaded = c.loaded;
   }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/online/adverts/PelkAdverts.h"
-#include "game/online/crosspromo/CrossPromoPopup.h"
 #include "game/online/notifications/NotificationManager.h"
 #include "game/online/platform/WebViewCrashDetector.h"
+#include "game/online/promo/CrossPromoPopup.h"
 
 class RecordingNotifications : public NotificationManager {
  public:
@@ -51,7 +51,9 @@ class ScriptedCrossPromo : public CrossPromoPopup {
  public:
   bool IsLoadingbundle() const override { return false; }
   bool ReadyToShow() const override { return loaded; }
-  void RequestBundle(const std::string& lPromo) override { requested.push_back(lPromo); }
+  void RequestBundle(const PromoData& lPromo) override {
+    requested.push_back(lPromo.Name.value_or(""));
+  }
   void Show(std::function<void()>) override { ++shows; }
 
   bool loaded = false;

@@ -1,9 +1,10 @@
-#include "game/online/platform/OBBDownloadHelper.h"
+#include "game/online/bundles/OBBDownloadHelper.h"
 
 #include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "engine/platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -98,4 +99,35 @@ bool OBBDownloadHelper::IsPlainFile(const fs::path& lPath) {
     if (fs::symlink_status(walked, ec).type() != fs::file_type::directory) return false;
   }
   return true;
+}
+
+std::optional<fs::path> OBBDownloadHelper::GetExpansionFilePath() {
+  if (!ObtainPackageInfo()) return std::nullopt;
+  const engine::Platform& platform = engine::Engine::Current().Service<engine::Platform>();
+  if (platform.ExternalStorageState() != "mounted") return std::nullopt;
+  return platform.ExternalStoragePath() / "Android" / "obb" / m_ObbPackage;
+}
+
+bool OBBDownloadHelper::IsOBBCurrent() {
+  const std::optional<fs::path> path = GetMainOBBPath(-1);
+  return path && IsPlainFile(*path);
+}
+
+void OBBDownloadHelper::DeleteCurrentOBB() {
+  const std::optional<fs::path> path = GetMainOBBPath(-1);
+  if (!path || !IsPlainFile(*path)) return;
+  engine::Log::Info("Deleting Current OBB file on request: " + path->string());
+  engine::DeleteFile(*path);
+}
+
+int32_t OBBDownloadHelper::GetOBBVersion() {
+  ObtainPackageInfo();
+  return m_ObbVersion;
+}
+
+void OBBDownloadHelper::ForceObbRemount() {
+  ObtainPackageInfo();
+  engine::Log::Error("Forcing resume behaviour via blank activity to remount OBB.");
+  engine::Engine::Current().Service<engine::Platform>().CallStatic(
+      "com.duskyvole.utils.BlankActivity", "Call");
 }

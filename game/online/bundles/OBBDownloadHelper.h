@@ -22,6 +22,17 @@ class OBBDownloadHelper {
   // external storage folder. A link, a directory, a socket or a device is not one.
   static bool IsPlainFile(const std::filesystem::path& lPath);
 
+  // "<external storage>/Android/obb/<package>", or none while not mounted.
+  static std::optional<std::filesystem::path> GetExpansionFilePath();
+  // Whether the installed version's main file exists (as a plain file).
+  static bool IsOBBCurrent();
+  // Deletes the installed version's main file when it exists as a plain file.
+  static void DeleteCurrentOBB();
+  // The installed version code (0 when it cannot be read).
+  static int32_t GetOBBVersion();
+  // Asks the system to resume the activity, so that the expansion file is mounted again.
+  static void ForceObbRemount();
+
  private:
   friend struct OBBDownloadHelperReset;
   static bool ObtainPackageInfo();
@@ -31,11 +42,4 @@ class OBBDownloadHelper {
   static std::string m_ObbPackage;
   static int32_t m_ObbVersion;
   static std::optional<std::filesystem::path> m_ExpansionPath;
-};
-
-// Downloads of expansion files and content. Nothing is ever downloaded in this game.
-class DVDownloader {
- public:
-  // The system's download notifications; there are none to clear.
-  static void ClearNotifications() {}
 };

@@ -29,9 +29,8 @@ class GameController : public SingletonBehaviour<GameController> {
   // The shop's tabs that the run's end can open.
   enum class StoreOverride { Trolley = 0, Upgrade = 1, World = 2, Gold = 3, Character = 4 };
 
-  // What the controller reaches of parts built elsewhere. Each is empty until its part
-  // exists; an empty one answers its default (the panel's CombinedShop for the shop's tab and
-  // return menu).
+  // Override points for tests; unset, the controller uses the shop panel's CombinedShop for
+  // the shop's tab and return menu.
   struct Hooks {
     // Replaces CombinedShop.OverrideDefaultStore on the shop panel's object.
     std::function<void(engine::SceneObject&, StoreOverride)> OverrideDefaultStore;

@@ -26,8 +26,8 @@ class User : public UserBase<User> {
   using GenericUpgradesItem = DuskNetClient::PelkCartRally::StoreItems::GenericUpgradesItem;
   using LeveledUpgrade = DuskNetClient::PelkCartRally::StoreItems::LeveledUpgrade;
 
-  // What the profile calls in the interface and the run. Each one is empty until the part of
-  // the game that answers it is in place; an empty one does nothing (or answers its default).
+  // What the profile calls in the interface and the run. The part of the game that answers
+  // each one installs it; an unset one does nothing (or answers its default).
   struct Hooks {
     std::function<void()> InitDailyCheck;          // DailyChallenge.InitDailyCheck
     std::function<bool()> IsDailyChallengeOpen;    // the UI root exists and the panel is open

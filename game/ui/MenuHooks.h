@@ -1,8 +1,8 @@
 #pragma once
 // What the menu bases reach of screens that are built elsewhere: the main
 // menu's step after a return to it, and whether the offer popup is open.
-// Each screen installs its hook when it exists; until then the defaults
-// stand (no step, the offer popup closed).
+// Each screen installs its hook when it wakes; while one is unset its default
+// stands (no step, the offer popup closed).
 
 #include <functional>
 #include <string>

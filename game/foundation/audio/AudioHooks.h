@@ -1,9 +1,9 @@
 #pragma once
 // What the audio reads from the subsystems above the foundation: the volume
 // settings, the game language, the player's victory pose and the content
-// bundles. Each subsystem installs its hook when it exists; until then the
-// defaults stand (full volumes, as with no profile; English; no
-// pose; no bundle manager, so bundle loads wait).
+// bundles. Each subsystem installs its hook when it wakes; while one is unset
+// its default stands (full volumes, as with no profile; English; no pose; no
+// bundle manager, so bundle loads wait).
 
 #include <functional>
 #include <string>

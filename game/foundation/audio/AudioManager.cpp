@@ -240,7 +240,7 @@ engine::Routine AudioManager::LoadCueSourcesFromBundle(
 
 engine::Routine AudioManager::_LoadBundled(engine::Ref<AudioCue> cue, size_t sample, int langIndex,
                                            std::string assetName) {
-  // The bundle manager is not there until the online services install it.
+  // Bundle loads wait for the bundle manager to install its loader.
   while (!AudioHooks::LoadBundledAsset) co_await engine::NextFrame();
   auto store = [cue, sample, langIndex](engine::Ref<engine::Object> loaded) {
     if (!cue || sample >= cue->m_Samples.size()) return;

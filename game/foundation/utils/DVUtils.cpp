@@ -123,7 +123,8 @@ std::string PercentEncode(std::string_view text) {
 }
 
 // The store's page for an application, with the id appended percent-encoded.
-// The address is deployment data; this one is a stand-in until the build sets it.
+// The address is deployment data; no store page is named for the game, so the host is a
+// placeholder.
 constexpr std::string_view kStorePage = "https://store.example/apps/details?id=";
 
 }  // namespace

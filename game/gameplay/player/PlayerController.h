@@ -346,7 +346,7 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   float m_PowerupDistance = 0;
 
  private:
-  // The seams of the run around the player: the generator's player hooks.
+  // The run around the player: the generator's player hooks.
   void p_ConnectGenerator();
   void p_DisconnectGenerator();
   // Replaces the current state by a new one and starts it.

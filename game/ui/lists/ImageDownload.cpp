@@ -1,6 +1,7 @@
 #include "game/ui/lists/ImageDownload.h"
 
 #include "engine/core/Engine.h"
+#include "engine/io/Http.h"
 #include "game/ui/lists/ListHooks.h"
 
 namespace {
@@ -18,11 +19,27 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A download through the engine's HTTP client; the transfer stops once the reply passes the cap.
+class HttpImageDownload : public ImageDownload {
+ public:
+  explicit HttpImageDownload(std::shared_ptr<engine::HttpTransfer> transfer)
+      : transfer_(std::move(transfer)) {}
+  bool IsDone() const override { return transfer_->Done(); }
+  std::string Error() const override { return transfer_->Error(); }
+  std::span<const uint8_t> Bytes() const override { return transfer_->Bytes(); }
+
+ private:
+  std::shared_ptr<engine::HttpTransfer> transfer_;
+};
+
 }  // namespace
 
 std::unique_ptr<ImageDownload> ImageDownload::Begin(const std::string& url) {
   if (Start)
     if (std::unique_ptr<ImageDownload> lDownload = Start(url)) return lDownload;
+  if (engine::Engine* lEngine = engine::Engine::TryCurrent())
+    return std::make_unique<HttpImageDownload>(
+        lEngine->Service<engine::HttpClient>().GetCapped(url, kMaxReplyBytes));
   return std::make_unique<FinishedImageDownload>("Cannot connect to destination host");
 }
 

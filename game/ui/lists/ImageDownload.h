@@ -2,10 +2,11 @@
 // The download of a picture from a web address, as the leaderboard rows use
 // it. A download is started by address and polled every frame until it is
 // done; it then holds either the reply's bytes or an error text. Releasing
-// the object releases the transfer.
+// the object drops the reply.
 //
-// The game fills Start with the engine's HTTP client; until then (and offline)
-// every download ends at once with a network error. Every engine clears it.
+// Downloads go through the engine's HTTP client, with its host allow-list and
+// the reply cap below; a test may set Start to answer in its place. Every
+// engine clears it.
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +32,7 @@ class ImageDownload {
   // Plain http to 127.0.0.1 counts as acceptable: the test servers' case.
   inline static bool AllowLoopback = false;
 
-  // Through Start, or the offline answer.
+  // Through Start when set, else the engine's HTTP client (without an engine, a network error).
   static std::unique_ptr<ImageDownload> Begin(const std::string& url);
   // https only (and loopback http when allowed).
   static bool IsAcceptableAddress(const std::string& url);
@@ -41,7 +42,7 @@ class ImageDownload {
   }
 };
 
-// A download that is over from the start: the offline answer and the test stand-in.
+// A download that is over from the start: the answer without an engine, and tests' downloads.
 class FinishedImageDownload : public ImageDownload {
  public:
   FinishedImageDownload(std::string error, std::vector<uint8_t> bytes = {})

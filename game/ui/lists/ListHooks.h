@@ -1,8 +1,8 @@
 #pragma once
 // What the list rows reach of screens and services that are built elsewhere:
 // the gold tab's purchase, the ladder menu's play step and the advert
-// manager's answer for a sector. Each owner installs its hook when it exists;
-// until then the offline answers stand (nothing happens, no advert is ready).
+// manager's answer for a sector. Each owner installs its hook when it wakes;
+// while one is unset its default stands (nothing happens, no advert is ready).
 // Every engine clears them.
 
 #include <functional>

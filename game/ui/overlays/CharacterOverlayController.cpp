@@ -8,6 +8,7 @@
 #include "engine/core/Ascii.h"
 #include "engine/core/Log.h"
 #include "game/foundation/base/Generic.h"
+#include "game/gameplay/environment/Billboard.h"
 #include "game/profile/User.h"
 
 ENGINE_REGISTER(CharacterOverlayController);
@@ -82,7 +83,9 @@ void CharacterOverlayController::ShowCharacter(const std::string& lCharacter, bo
       // The template's rotation stays.
       lInstance->GetTransform().SetLocalPosition(engine::Vector3::Zero());
       lInstance->GetTransform().SetLocalScale(engine::Vector3::One());
-      if (RemoveBillboard) RemoveBillboard(*lInstance);
+      // The figure faces the overlay's camera as placed, not the run's view.
+      if (Billboard* lBillboard = lInstance->GetComponent<Billboard>())
+        engine::Engine::Current().Destroy(*lBillboard);
     });
   }
 

@@ -25,10 +25,6 @@ class CharacterOverlayController : public SingletonBehaviour<CharacterOverlayCon
     engine::Color Background;
   };
 
-  // The figure's billboard, when it has one, is taken off it; filled once
-  // billboards exist (until then a figure has none).
-  inline static std::function<void(engine::SceneObject&)> RemoveBillboard;
-
   CharacterOverlayController();
 
   void Awake() override;

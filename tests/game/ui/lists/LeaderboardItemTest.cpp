@@ -1,14 +1,22 @@
 // A score row's picture, fed through the download's test stand-in: a PNG
 // becomes the row's RGB565 texture, the refused and failed downloads write
 // their line and keep the scene's picture, and a row that goes away in the
-// middle leaves neither the transfer nor a texture behind.
+// middle leaves neither the transfer nor a texture behind. Without the
+// stand-in the picture comes over real HTTP from a server on loopback.
 
 #include "game/ui/lists/LeaderboardItem.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "game/ui/lists/ImageDownload.h"
 #include "tests/engine/EngineTest.h"
+#include "tools/backend/Backend.h"
 
 namespace {
 
@@ -158,6 +166,40 @@ TEST_F(LeaderboardItemTest, OfflineTheDownloadAnswersANetworkError) {
   Fetch(url);
   EXPECT_EQ(ErrorLines(url), 1);
   EXPECT_FALSE(row->m_ProfilePicture->GetTexture());
+}
+
+TEST_F(LeaderboardItemTest, WithoutAStandInThePictureComesOverHttp) {
+  ImageDownload::Start = nullptr;
+  ImageDownload::AllowLoopback = true;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("pelk-pictures-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::vector<uint8_t> png = Png(8, 4, engine::Color(0, 1, 0, 1));
+  std::ofstream(folder / "kim.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  backend::Options options;
+  options.bundleFolder = folder.string();
+  backend::Backend server(1, options);
+  ASSERT_TRUE(server.Listening(0));
+
+  const std::string url = "http://" + server.Address(0) + "/bundles/kim.png";
+  const std::string missing = "http://" + server.Address(0) + "/bundles/nobody.png";
+  row->InitAsScore("Kim", "1200", false, url);
+  engine::SceneObject& o = engine.CreateObject("Nobody");
+  auto& other = o.AddComponent<LeaderboardItem>();
+  other.m_ProfilePicture =
+      &engine.CreateObject("Picture", &o.GetTransform()).AddComponent<engine::UITexture>();
+  other.InitAsScore("Nobody", "900", false, missing);
+  for (int i = 0; i < 500 && !(row->m_ProfilePicture->GetTexture() && ErrorLines(missing)); ++i) {
+    engine.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(row->m_ProfilePicture->GetTexture());
+  EXPECT_EQ(row->m_ProfilePicture->GetTexture()->Width(), 8);
+  EXPECT_EQ(ErrorLines(url), 0);
+  EXPECT_EQ(ErrorLines(missing), 1) << "a 404 is a failed download";
+  EXPECT_FALSE(other.m_ProfilePicture->GetTexture());
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(LeaderboardItemTest, LoopbackHttpIsAcceptedOnlyWhenAllowed) {

@@ -12,6 +12,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/io/Prefs.h"
+#include "game/gameplay/environment/Billboard.h"
 #include "game/profile/User.h"
 #include "tests/engine/EngineTest.h"
 
@@ -49,10 +50,7 @@ class CharacterOverlayTest : public engine::testing::EngineTest {
     overlayObject->SetActive(true);  // wakes, registers and hides itself
     engine.Step();
   }
-  ~CharacterOverlayTest() override {
-    CharacterOverlayController::RemoveBillboard = nullptr;
-    fs::remove_all(dir);
-  }
+  ~CharacterOverlayTest() override { fs::remove_all(dir); }
 
   engine::Transform& Anchor(const char* name) { return *overlay->m_CharacterAnchors->Find(name); }
 
@@ -88,10 +86,6 @@ TEST_F(CharacterOverlayTest, TheFirstOverlayRegistersAndHidesAndASecondDoesNeith
 }
 
 TEST_F(CharacterOverlayTest, ShowCharacterPlacesTheFigureAndTintsTheBackground) {
-  std::vector<std::string> billboards;
-  CharacterOverlayController::RemoveBillboard = [&](engine::SceneObject& o) {
-    billboards.push_back(o.Name());
-  };
   overlay->ShowCharacter("viking", true);
   EXPECT_TRUE(overlayObject->ActiveSelf());
   EXPECT_EQ(overlay->m_CurrentChar, "viking");
@@ -102,7 +96,9 @@ TEST_F(CharacterOverlayTest, ShowCharacterPlacesTheFigureAndTintsTheBackground) 
   EXPECT_EQ(figure.LocalPosition(), engine::Vector3::Zero());
   EXPECT_EQ(figure.LocalScale(), engine::Vector3::One());
   EXPECT_NEAR(figure.LocalEulerAngles().y, 90, 1e-3) << "the template's rotation stays";
-  EXPECT_EQ(billboards, std::vector<std::string>{figure.Owner().Name()});
+  engine.Step();
+  EXPECT_EQ(figure.Owner().GetComponent<Billboard>(), nullptr)
+      << "the figure's billboard is taken off";
   EXPECT_TRUE(overlay->m_CharBackground->ActiveSelf());
   EXPECT_EQ(foreground->GetColor(), Color(0.588f, 0.933f, 0.125f, 1));
   EXPECT_EQ(background->GetColor(), Color(0.004f, 0.6f, 0.204f, 1));

@@ -32,7 +32,7 @@ if [ "$mode" != offline ]; then
   done
 fi
 
-"$pelk" --headless --seed 5 --seconds 200 --data-dir "$work/data" \
+"$pelk" --headless --seed 13 --seconds 200 --data-dir "$work/data" \
   --input "$source/tests/fixtures/input/whole_game.txt" >"$work/pelk.log" 2>&1
 status=$?
 if [ -n "$standin_pid" ]; then

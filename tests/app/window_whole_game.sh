@@ -16,7 +16,7 @@ mkdir -p "$work/headless" "$work/window"
 for front in headless window; do
   cp "$source/tests/fixtures/profile/whole_game.prefs.json" "$work/$front/profile.prefs.json"
 done
-common=(--offline --seed 5 --seconds 200 --input "$source/tests/fixtures/input/whole_game.txt")
+common=(--offline --seed 13 --seconds 200 --input "$source/tests/fixtures/input/whole_game.txt")
 
 "$pelk" --headless "${common[@]}" --data-dir "$work/headless" >"$work/headless.log" 2>&1 || {
   echo "FAIL: the headless run failed"; cat "$work/headless.log"; exit 1; }

@@ -19,15 +19,8 @@ cat >"$work/content/Scenes/backend.json" <<'SCENE'
 {"$objects": [{"name": "GenericConfig", "components": [{"$class": "CR1GenericConfig"}]}]}
 SCENE
 
-standin_pid=
-if [ "$mode" = online ]; then
-  "$standin" --seconds 20 >"$work/standin.log" 2>&1 &
-  standin_pid=$!
-  for _ in $(seq 50); do
-    grep -q "local stand-in" "$work/standin.log" 2>/dev/null && break
-    sleep 0.1
-  done
-fi
+. "$(dirname "$0")/standin.sh"
+[ "$mode" = online ] && start_standin "$standin" "$work/standin.log" --seconds 20
 
 "$pelk" --content "$work/content" --scene backend --data-dir "$work/data" 2>"$work/pelk.log" &
 pid=$!
@@ -35,10 +28,7 @@ sleep 3
 kill -INT "$pid"
 wait "$pid"
 status=$?
-if [ -n "$standin_pid" ]; then
-  kill -TERM "$standin_pid" 2>/dev/null
-  wait "$standin_pid" 2>/dev/null
-fi
+stop_standin
 
 fail() {
   echo "FAIL: $1"

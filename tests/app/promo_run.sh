@@ -15,12 +15,8 @@ rm -rf "$work"
 mkdir -p "$work/data"
 cp "$source/tests/fixtures/profile/no_tutorial.prefs.json" "$work/data/profile.prefs.json"
 
-"$standin" --seconds 40 >"$work/standin.log" 2>&1 &
-standin_pid=$!
-for _ in $(seq 50); do
-  grep -q "local stand-in" "$work/standin.log" 2>/dev/null && break
-  sleep 0.1
-done
+. "$(dirname "$0")/standin.sh"
+start_standin "$standin" "$work/standin.log" --seconds 40
 
 "$pelk" --headless --seed 5 --data-dir "$work/data" \
   --input "$source/tests/fixtures/input/promo_run.txt" 2>"$work/pelk.log" &
@@ -34,8 +30,7 @@ sleep 0.5
 kill -INT "$pid"
 wait "$pid"
 status=$?
-kill -TERM "$standin_pid" 2>/dev/null
-wait "$standin_pid" 2>/dev/null
+stop_standin
 
 fail() {
   echo "FAIL: $1"

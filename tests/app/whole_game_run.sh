@@ -19,26 +19,18 @@ rm -rf "$work"
 mkdir -p "$work/data"
 cp "$source/tests/fixtures/profile/whole_game.prefs.json" "$work/data/profile.prefs.json"
 
-standin_pid=
+. "$(dirname "$0")/standin.sh"
 if [ "$mode" != offline ]; then
   # Calls need a session: the game signs in before its first calls go through.
   extra=(--sessions)
   [ "$mode" = failing ] && extra+=(--refuse-after 6)
-  "$standin" --seconds 60 "${extra[@]}" >"$work/standin.log" 2>&1 &
-  standin_pid=$!
-  for _ in $(seq 50); do
-    grep -q "local stand-in" "$work/standin.log" 2>/dev/null && break
-    sleep 0.1
-  done
+  start_standin "$standin" "$work/standin.log" --seconds 60 "${extra[@]}"
 fi
 
 "$pelk" --headless --seed 13 --seconds 200 --data-dir "$work/data" \
   --input "$source/tests/fixtures/input/whole_game.txt" >"$work/pelk.log" 2>&1
 status=$?
-if [ -n "$standin_pid" ]; then
-  kill -TERM "$standin_pid" 2>/dev/null
-  wait "$standin_pid" 2>/dev/null
-fi
+stop_standin
 
 fail() {
   echo "FAIL ($mode): $1"

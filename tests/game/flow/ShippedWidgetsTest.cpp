@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/platform/AdvertStandIn.h"
 #include "engine/ui/Tween.h"
 #include "engine/ui/UISprite.h"
 #include "game/flow/GameController.h"
+#include "game/ui/connectivity/UIConnectivityBridge.h"
 #include "game/ui/menu/MenuWidgets.h"
 #include "tests/game/flow/FlowTestSupport.h"
 
@@ -60,6 +63,19 @@ TEST_F(ShippedWidgetsTest, OnlineOnlyButtonsFollowTheLinkOnTheMenuAndTheResults)
       "GameOverPanel/ManagedGameOverAchievements", "GameOverPanel/ManagedGameOverLeaderboards"};
   const char* const always[] = {"MainMenu/PlayButton", "MainMenu/SettingsButton",
                                 "GameOverPanel/Replay", "GameOverPanel/Back"};
+  // The objects hidden offline are the buttons whose touches the connectivity bridge switches.
+  std::vector<std::string> hidden;
+  for (const char* panel : {"MainMenu", "GameOverPanel"}) {
+    auto* widget = Ui(panel).GetComponent<DisableWithoutInternet>();
+    ASSERT_NE(widget, nullptr) << panel;
+    for (const auto& object : widget->m_DisableObjects) hidden.push_back(object->Name());
+  }
+  ASSERT_TRUE(UIConnectivityBridge::Instance());
+  std::vector<std::string> bridged = UIConnectivityBridge::Instance()->OnlineOnlyButtons;
+  std::sort(hidden.begin(), hidden.end());
+  std::sort(bridged.begin(), bridged.end());
+  EXPECT_EQ(hidden, bridged);
+
   Ui("GameOverPanel").SetActive(true);
   for (bool up : {false, true, false}) {
     SCOPED_TRACE(up ? "link up" : "link down");

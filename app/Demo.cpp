@@ -1,6 +1,6 @@
-// Small components for the demonstration scene that runs until the game's own
-// scenes exist: beacons that flash on a routine, a switcher, and a timer that
-// asks the application to quit.
+// Small components for the demonstration scene (`--scene demo`), a short check of the
+// engine and its fronts without the game: beacons that flash on a routine, a switcher, and
+// a timer that asks the application to quit.
 
 #include <string>
 

@@ -36,6 +36,7 @@ constexpr Entry kTable[] = {
     {"Major", "3", false},
     {"Minor", "2", false},
     {"HeyZapPublisherId", "", true},
+    {"StorePage", "", true},
 };
 
 using Table = std::map<std::string, std::string, std::less<>>;

@@ -11,6 +11,8 @@ class BuildConfig {
   static constexpr std::string_view APP_VERSION_KEY = "AppVersion";
   static constexpr std::string_view USE_ENCRYPTION_KEY = "DuskNetUseEncryption";
   static constexpr std::string_view USE_DEV_SERVER_KEY = "DuskNetUseDevServer";
+  // The store's web page for an application; the application id is appended.
+  static constexpr std::string_view STORE_PAGE_KEY = "StorePage";
   static constexpr std::string_view ConfigName = "Android";
   // The resource that holds the deployment values: a JSON object of texts.
   static constexpr std::string_view SETTINGS_RESOURCE = "BuildSettings";

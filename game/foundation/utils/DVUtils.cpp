@@ -18,6 +18,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RuntimeTexture.h"
+#include "game/profile/BuildConfig.h"
 
 namespace {
 
@@ -121,11 +122,6 @@ std::string PercentEncode(std::string_view text) {
   }
   return out;
 }
-
-// The store's page for an application, with the id appended percent-encoded.
-// The address is deployment data; no store page is named for the game, so the host is a
-// placeholder.
-constexpr std::string_view kStorePage = "https://store.example/apps/details?id=";
 
 }  // namespace
 
@@ -475,9 +471,16 @@ std::string DVUtils::GetLanguageCode() {
                                                                           "getDefault");
 }
 
+// The store's page address comes from the build settings; the id is appended percent-encoded.
 void DVUtils::OpenAppStore(std::string_view appID) {
-  engine::Engine::Current().Service<engine::Platform>().OpenUrl(std::string(kStorePage) +
-                                                                PercentEncode(appID));
+  const std::string page = BuildConfig::GetData(BuildConfig::STORE_PAGE_KEY);
+  if (page.empty()) {
+    engine::Log::Error(
+        "[DVUtils] No store page address in the build settings; the store page "
+        "is not opened");
+    return;
+  }
+  engine::Engine::Current().Service<engine::Platform>().OpenUrl(page + PercentEncode(appID));
 }
 
 void DVUtils::SetQualityLevelByName(std::string_view qualityLevelName) {

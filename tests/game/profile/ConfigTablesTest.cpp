@@ -2,6 +2,8 @@
 // component that hides its object in this edition.
 
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Platform.h"
+#include "game/foundation/utils/DVUtils.h"
 #include "game/online/dusknet/DuskNetWWWSpool.h"
 #include "game/online/dusknet/DuskNetterDefinitions.h"
 #include "game/profile/BuildConfig.h"
@@ -23,19 +25,21 @@ class ConfigTablesTest : public BootedTest {};
 
 TEST_F(ConfigTablesTest, TheBuildTableAnswersItsValuesAndTheSettingsFile) {
   Boot();
-  const std::pair<const char*, const char*> fixed[] = {{"AppVersion", "1.9.5"},
-                                                       {"ClientBuildType", "Default"},
-                                                       {"BundleVersionCode", "28"},
-                                                       {"BuildNumber", "1"},
-                                                       {"Version", "1"},
-                                                       {"Major", "3"},
-                                                       {"Minor", "2"},
-                                                       {"GoogleAnalyticsName", "Pelk Cart Rally"},
-                                                       {"DuskNetUseEncryption", "false"},
-                                                       {"DuskNetUseDevServer", "True"},
-                                                       {"FacebookInterstitial", ""},
-                                                       {"GoogleAnalyticsID", ""},
-                                                       {"NoSuchKey", ""}};
+  const std::pair<const char*, const char*> fixed[] = {
+      {"AppVersion", "1.9.5"},
+      {"ClientBuildType", "Default"},
+      {"BundleVersionCode", "28"},
+      {"BuildNumber", "1"},
+      {"Version", "1"},
+      {"Major", "3"},
+      {"Minor", "2"},
+      {"GoogleAnalyticsName", "Pelk Cart Rally"},
+      {"DuskNetUseEncryption", "false"},
+      {"DuskNetUseDevServer", "True"},
+      {"FacebookInterstitial", ""},
+      {"GoogleAnalyticsID", ""},
+      {"StorePage", "https://store.example/apps/details?id="},
+      {"NoSuchKey", ""}};
   for (auto [key, value] : fixed) EXPECT_EQ(BuildConfig::GetData(key), value) << key;
   EXPECT_EQ(BuildConfig::ConfigName, "Android");
   // The service keys come from the shipped settings file and are never logged.
@@ -51,13 +55,17 @@ TEST_F(ConfigTablesTest, TheBuildTableAnswersItsValuesAndTheSettingsFile) {
   // A release build's settings file; keys it may not set stay fixed.
   WriteFile(Content() / "Resources" / "BuildSettings.json",
             R"({"DuskNetUseDevServer": "False", "FlurryKey": "RELEASEKEY", "AppVersion": "9",
-                "HeyZapPublisherId": 5})");
+                "HeyZapPublisherId": 5, "StorePage": "https://shop.test/app?id="})");
   Boot(true);
   EXPECT_EQ(BuildConfig::GetData("DuskNetUseDevServer"), "False");
   EXPECT_EQ(BuildConfig::GetData("FlurryKey"), "RELEASEKEY");
   EXPECT_EQ(BuildConfig::GetData("AppVersion"), "1.9.5");
   EXPECT_EQ(BuildConfig::GetData("HeyZapPublisherId"), "");
   EXPECT_EQ(CountLines(LogType::Error, "\"HeyZapPublisherId\" is not a text"), 1);
+  // The store page opened is the settings file's.
+  const auto& opened = engine->Service<engine::Platform>().OpenedUrls();
+  DVUtils::OpenAppStore("com.pelk game");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://shop.test/app?id=com.pelk%20game"});
 
   // Without the file the deployment values are empty.
   fs::remove(Content() / "Resources" / "BuildSettings.json");
@@ -65,6 +73,10 @@ TEST_F(ConfigTablesTest, TheBuildTableAnswersItsValuesAndTheSettingsFile) {
   EXPECT_EQ(BuildConfig::GetData("FlurryKey"), "");
   EXPECT_EQ(BuildConfig::GetData("DuskNetUseDevServer"), "True");
   EXPECT_EQ(CountLines(LogType::Warning, "No build settings resource"), 1);
+  // Without an address no page is opened, and the error says why.
+  DVUtils::OpenAppStore("com.pelk.game");
+  EXPECT_TRUE(engine->Service<engine::Platform>().OpenedUrls().empty());
+  EXPECT_EQ(CountLines(LogType::Error, "No store page address in the build settings"), 1);
 }
 
 TEST_F(ConfigTablesTest, TheCacheManagerLocatesShippedFilesByBuildType) {

@@ -313,7 +313,7 @@ TEST_F(DVUtilsTest, DeviceAndEngineSettings) {
   DVUtils::OpenAppStore("com.pelk.game&x=1#/..");
   ASSERT_EQ(platform.OpenedUrls().size(), 1u);
   const std::string& url = platform.OpenedUrls()[0];
-  EXPECT_TRUE(url.ends_with("?id=com.pelk.game%26x%3D1%23%2F..")) << url;
+  EXPECT_EQ(url, "https://store.example/apps/details?id=com.pelk.game%26x%3D1%23%2F..");
 
   auto& app = engine.Service<engine::Application>();
   app.SetQualityNames({"Low", "Medium", "High"});

@@ -4,7 +4,8 @@
 // benchmark (its profile present, the trolley invincible, its energy topped up)
 // and one iteration is one frame, timed on the wall clock, since the GL driver
 // may draw on threads of its own. The logic and drawing shares come from the
-// front's own timings. Without a display the benchmark is skipped.
+// front's own timings. No request leaves the game. Without a display the
+// benchmark is skipped.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Http.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/WindowFront.h"
 #include "game/gameplay/player/PlayerController.h"
@@ -34,6 +36,8 @@ void BM_WindowFrameDuringADrive(benchmark::State& state) {
   {
     engine::Engine engine(engine::EngineConfig{.seed = 7});
     engine.Service<engine::PrefsService>().SetDataDirectory(data);
+    // Offline, as `pelk --offline`: a back end listening on this machine changes nothing.
+    engine.Service<engine::HttpClient>().SetAllowedHosts({});
     RunFixture::PutProfile(data, RunFixture::NoTutorialProfile());
     RunFixture::AddRunScene(engine);
     engine::WindowFront front(engine, {.fixedStep = 1.0 / 60, .vsync = false, .printLog = false});

@@ -5,6 +5,8 @@
 # by itself, pelk is interrupted after a few seconds.
 # Usage: backend_run.sh PELK PELK_BACKEND SOURCE_DIR WORK_DIR online|offline
 set -uo pipefail
+. "$(dirname "$0")/standin.sh"
+own_network "$@"
 pelk=$1
 standin=$2
 source=$3
@@ -19,7 +21,6 @@ cat >"$work/content/Scenes/backend.json" <<'SCENE'
 {"$objects": [{"name": "GenericConfig", "components": [{"$class": "CR1GenericConfig"}]}]}
 SCENE
 
-. "$(dirname "$0")/standin.sh"
 [ "$mode" = online ] && start_standin "$standin" "$work/standin.log" --seconds 20
 
 "$pelk" --content "$work/content" --scene backend --data-dir "$work/data" 2>"$work/pelk.log" &

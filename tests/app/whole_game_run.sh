@@ -9,6 +9,8 @@
 # After each, the profile and device stores on disk are read back.
 # Usage: whole_game_run.sh PELK PELK_BACKEND SOURCE_DIR WORK_DIR online|offline|failing
 set -uo pipefail
+. "$(dirname "$0")/standin.sh"
+own_network "$@"
 pelk=$1
 standin=$2
 source=$3
@@ -19,7 +21,6 @@ rm -rf "$work"
 mkdir -p "$work/data"
 cp "$source/tests/fixtures/profile/whole_game.prefs.json" "$work/data/profile.prefs.json"
 
-. "$(dirname "$0")/standin.sh"
 if [ "$mode" != offline ]; then
   # Calls need a session: the game signs in before its first calls go through.
   extra=(--sessions)

@@ -125,11 +125,20 @@ Vector3 Transform::LocalEulerAngles() const {
 
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
   localRotation_ = Quaternion::Euler(degrees);
-  MarkWorldDirty();
+  MarkTurned();
 }
 
 Vector3 Transform::Position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (positionDirty_) {
+    if (parent_) {
+      (void)parent_->Position();  // a clean cache needs its parent's clean
+      worldPosition_ = parent_->TransformPoint(localPosition_);
+    } else {
+      worldPosition_ = localPosition_;
+    }
+    positionDirty_ = false;
+  }
+  return worldPosition_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -147,7 +156,7 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q;
-  MarkWorldDirty();
+  MarkTurned();
 }
 
 Vector3 Transform::EulerAngles() const {
@@ -190,8 +199,14 @@ const Matrix4x4& Transform::LocalToWorld() const {
 
 void Transform::MarkWorldDirty() {
   // A clean cache needs its parent's clean (each is made from the parent's),
-  // so once both are dirty here they are dirty all the way down.
-  if (worldDirty_ && rotationDirty_) return;
+  // so once all are dirty here they are dirty all the way down.
+  if (worldDirty_ && rotationDirty_ && positionDirty_) return;
+  worldDirty_ = rotationDirty_ = positionDirty_ = true;
+  for (Transform* child : children_) child->MarkWorldDirty();
+}
+
+void Transform::MarkTurned() {
+  if (worldDirty_ && rotationDirty_ && positionDirty_) return;
   worldDirty_ = rotationDirty_ = true;
   for (Transform* child : children_) child->MarkWorldDirty();
 }

@@ -42,12 +42,12 @@ class Transform : public Component {
   const Quaternion& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q) {
     localRotation_ = q;
-    MarkWorldDirty();
+    MarkTurned();
   }
   const Vector3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    MarkWorldDirty();
+    MarkTurned();
   }
   Vector3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const Vector3& degrees);
@@ -94,9 +94,12 @@ class Transform : public Component {
   friend class Engine;
 
   void Detach();
-  // A dirty transform has dirty descendants, so marking stops at one (the
-  // world matrix and the world rotation are cached apart).
+  // Each world cache (matrix, rotation, position) is clean only where its
+  // parent's is, so a transform with all three dirty has dirty descendants and
+  // marking stops there.
   void MarkWorldDirty();
+  // A change of the local rotation or scale: the own world position stays.
+  void MarkTurned();
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -107,6 +110,8 @@ class Transform : public Component {
   mutable bool worldDirty_ = true;
   mutable Quaternion worldRotation_ = Quaternion::Identity();
   mutable bool rotationDirty_ = true;
+  mutable Vector3 worldPosition_ = Vector3::Zero();
+  mutable bool positionDirty_ = true;
 };
 
 }  // namespace engine

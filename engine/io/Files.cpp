@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -404,6 +405,89 @@ bool WritePrivateText(const fs::path& path, std::string_view text, std::string& 
   const bool written = WriteAtomically(
       "WriteText", path,
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), true);
+  t_failure = nullptr;
+  return written;
+}
+
+PrivateFile::PrivateFile(fs::path path) : path_(std::move(path)) {
+  const fs::path parent = path_.parent_path();
+  directory_ = parent.empty() ? std::string(".") : parent.native();
+  const std::string name = "." + path_.filename().native() + ".tmp-000000000000";
+  temp_ = parent.empty() ? name : (parent / name).native();
+}
+
+bool PrivateFile::Write(std::string_view text, std::string& failure) {
+  struct stat directory {};
+  if (!directoryFound_ || !path_.has_filename() || ::stat(directory_.c_str(), &directory) != 0 ||
+      !S_ISDIR(directory.st_mode)) {
+    // The first write, or the directory went: the general write makes it.
+    directoryFound_ = WritePrivateText(path_, text, failure);
+    return directoryFound_;
+  }
+  failure.clear();
+  t_failure = &failure;
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  const bool written = [&] {
+    static constexpr char kHex[] = "0123456789abcdef";
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
+      uint8_t nonce[6];
+      if (::getrandom(nonce, sizeof nonce, 0) != ssize_t(sizeof nonce)) {
+        LogFailure("WriteText", "cannot name a temporary file for", path_, ErrnoReason(errno));
+        return false;
+      }
+      char* digits = temp_.data() + temp_.size() - 2 * sizeof nonce;
+      for (uint8_t byte : nonce) {
+        *digits++ = kHex[byte >> 4];
+        *digits++ = kHex[byte & 15];
+      }
+      fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST) {
+        LogFailure("WriteText", "cannot create temporary file", temp_, ErrnoReason(errno));
+        return false;
+      }
+    }
+    if (fd < 0) {
+      LogFailure("WriteText", "cannot find a free temporary name for", path_,
+                 "too many collisions");
+      return false;
+    }
+    FileDescriptor file(fd);
+    bool renamed = false;
+    const auto unlinkTemp = [&] {
+      if (!renamed) ::unlink(temp_.c_str());
+    };
+    if (::fchmod(file.Get(), S_IRUSR | S_IWUSR) != 0) {
+      LogFailure("WriteText", "cannot restrict", temp_, ErrnoReason(errno));
+      unlinkTemp();
+      return false;
+    }
+    int error = 0;
+    if (!WriteAll(file.Get(), bytes, error)) {
+      LogFailure("WriteText", "cannot write", temp_, ErrnoReason(error));
+      unlinkTemp();
+      return false;
+    }
+    if (::fsync(file.Get()) != 0) {
+      LogFailure("WriteText", "cannot sync", temp_, ErrnoReason(errno));
+      unlinkTemp();
+      return false;
+    }
+    if (!file.Close()) {
+      LogFailure("WriteText", "cannot close", temp_, ErrnoReason(errno));
+      unlinkTemp();
+      return false;
+    }
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+      LogFailure("WriteText", "cannot replace", path_, ErrnoReason(errno));
+      unlinkTemp();
+      return false;
+    }
+    renamed = true;
+    FileDescriptor dir(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.IsOpen()) ::fsync(dir.Get());
+    return true;
+  }();
   t_failure = nullptr;
   return written;
 }

@@ -43,6 +43,22 @@ bool WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> byte
 bool WritePrivateText(const std::filesystem::path& path, std::string_view text,
                       std::string& failure);
 
+// One private file written again and again (a settings store): each Write does what
+// WritePrivateText does, and once a write has found the directory, the next ones allocate
+// nothing (the temporary's name is kept and only its random part changes).
+class PrivateFile {
+ public:
+  explicit PrivateFile(std::filesystem::path path);
+  const std::filesystem::path& Path() const { return path_; }
+  bool Write(std::string_view text, std::string& failure);
+
+ private:
+  std::filesystem::path path_;
+  std::string directory_;  // where the file and its temporary live ("." for none)
+  std::string temp_;       // ".<file>.tmp-" and twelve hex digits, in the directory
+  bool directoryFound_ = false;
+};
+
 // True once the file is gone, including when it was never there. Refuses directories.
 bool DeleteFile(const std::filesystem::path& path);
 

@@ -1,6 +1,7 @@
 #include "engine/io/Prefs.h"
 
 #include <bit>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -40,10 +41,101 @@ std::string Sanitized(std::string_view text, std::string_view what, std::string_
   return fixed;
 }
 
-Json EncodeFloat(float value) {
-  if (std::isnan(value)) return kNaN;
-  if (std::isinf(value)) return value > 0 ? kInfinity : kMinusInfinity;
-  return double(value);  // exact; written with enough digits to read back the same double
+void AppendInt(std::string& out, int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// A JSON string as the JSON library writes it with UTF-8 kept: quotes, backslashes and
+// control characters escaped, everything else as it is (the store holds valid UTF-8 only).
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out.append("\\u00");
+          out.push_back(kHex[static_cast<unsigned char>(c) >> 4]);
+          out.push_back(kHex[c & 15]);
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+// A float as the JSON library writes the double it widens to: the shortest digits that read
+// back the same double, plain up to 15 digits before the point ("250.0", "0.001"), else with
+// an exponent ("1e+20", "1.5e-07"). NaN and the infinities are the section's words.
+void AppendFloat(std::string& out, float value) {
+  if (std::isnan(value) || std::isinf(value)) {
+    AppendJsonString(out, std::isnan(value) ? kNaN : value > 0 ? kInfinity : kMinusInfinity);
+    return;
+  }
+  const double d = double(value);
+  if (d == 0) {
+    out.append(std::signbit(d) ? "-0.0" : "0.0");
+    return;
+  }
+  char buffer[40];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
+  // buffer: [-]d[.ddd]e(+|-)xx
+  std::string_view text(buffer, size_t(result.ptr - buffer));
+  if (text.front() == '-') {
+    out.push_back('-');
+    text.remove_prefix(1);
+  }
+  const size_t e = text.find('e');
+  char digits[24];
+  int count = 0;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits[count++] = c;
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+  const int n = exponent + 1;  // digits before the point
+  constexpr int kMinExp = -4, kMaxExp = 15;
+  if (count <= n && n <= kMaxExp) {
+    out.append(digits, size_t(count)).append(size_t(n - count), '0').append(".0");
+  } else if (0 < n && n <= kMaxExp) {
+    out.append(digits, size_t(n)).push_back('.');
+    out.append(digits + n, size_t(count - n));
+  } else if (kMinExp < n && n <= 0) {
+    out.append("0.").append(size_t(-n), '0').append(digits, size_t(count));
+  } else {
+    out.push_back(digits[0]);
+    if (count > 1) out.append(".").append(digits + 1, size_t(count - 1));
+    out.push_back('e');
+    const int shown = n - 1;
+    out.push_back(shown < 0 ? '-' : '+');
+    const int magnitude = shown < 0 ? -shown : shown;
+    if (magnitude < 10) out.push_back('0');
+    AppendInt(out, magnitude);
+  }
 }
 
 bool DecodeFloat(const Json& json, float& out) {
@@ -110,7 +202,7 @@ void RemoveStaleTemporaries(const fs::path& path) {
 // ---------------------------------------------------------------------------
 // Prefs
 
-Prefs::Prefs(fs::path path) : path_(std::move(path)) {
+Prefs::Prefs(fs::path path) : path_(std::move(path)), file_(path_) {
   Load();
 }
 
@@ -166,10 +258,13 @@ void Prefs::DeleteAll() {
 }
 
 void Prefs::Put(std::string_view rawKey, Value value) {
-  std::string key = Sanitized(rawKey, "the name", rawKey);
+  // A key already held is found without a copy of its name.
+  std::string sanitized;
+  if (!IsValidUtf8(rawKey)) sanitized = Sanitized(rawKey, "the name", rawKey);
+  const std::string_view key = sanitized.empty() ? rawKey : std::string_view(sanitized);
   auto it = values_.find(key);
   if (it == values_.end()) {
-    values_.emplace(std::move(key), std::move(value));
+    values_.emplace(std::string(key), std::move(value));
     dirty_ = true;
     return;
   }
@@ -201,31 +296,39 @@ bool Prefs::Save() {
     saveFailing_ = true;
     return false;
   }
-  Json ints = Json::object();
-  Json floats = Json::object();
-  Json strings = Json::object();
-  for (const auto& [key, value] : values_) {
-    if (auto* i = std::get_if<int32_t>(&value)) {
-      ints[key] = *i;
-    } else if (auto* f = std::get_if<float>(&value)) {
-      floats[key] = EncodeFloat(*f);
-    } else {
-      strings[key] = std::get<std::string>(value);
+  // Written by hand into a kept buffer, as the JSON library would write it (two-space
+  // indents, keys in order): the profile saves during a run, and a save should not allocate.
+  std::string& text = saveText_;
+  text.clear();
+  text.append("{\n  \"format\": ");
+  AppendInt(text, kFormat);
+  const auto section = [&](const char* name, auto&& holds, auto&& write) {
+    text.append(",\n  \"").append(name).append("\": {");
+    bool first = true;
+    for (const auto& [key, value] : values_) {
+      if (!holds(value)) continue;
+      text.append(first ? "\n    " : ",\n    ");
+      first = false;
+      AppendJsonString(text, key);
+      text.append(": ");
+      write(value);
     }
-  }
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  doc["format"] = kFormat;
-  doc[kIntSection] = std::move(ints);
-  doc[kFloatSection] = std::move(floats);
-  doc[kStringSection] = std::move(strings);
-  // Everything held is valid UTF-8, so the replacing handler never fires; it keeps dump from
-  // throwing all the same.
-  std::string text = doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  text.push_back('\n');
+    text.append(first ? "}" : "\n  }");
+  };
+  section(
+      kIntSection, [](const Value& v) { return std::holds_alternative<int32_t>(v); },
+      [&](const Value& v) { AppendInt(text, std::get<int32_t>(v)); });
+  section(
+      kFloatSection, [](const Value& v) { return std::holds_alternative<float>(v); },
+      [&](const Value& v) { AppendFloat(text, std::get<float>(v)); });
+  section(
+      kStringSection, [](const Value& v) { return std::holds_alternative<std::string>(v); },
+      [&](const Value& v) { AppendJsonString(text, std::get<std::string>(v)); });
+  text.append("\n}\n");
   // A store that keeps failing (a full or read-only disk) is reported once,
   // and again when it saves.
-  std::string failure;
-  if (!WritePrivateText(path_, text, failure)) {
+  std::string& failure = saveFailure_;
+  if (!file_.Write(text, failure)) {
     if (!saveFailing_)
       Log::Error("Prefs: the store could not be saved and keeps its changes: " + failure);
     saveFailing_ = true;

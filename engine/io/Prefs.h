@@ -18,6 +18,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/io/Files.h"
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -69,6 +71,9 @@ class Prefs {
   void KeepUnopened(std::string_view reason);
 
   std::filesystem::path path_;
+  PrivateFile file_;
+  std::string saveText_;  // kept, so that a save allocates nothing once it has its size
+  std::string saveFailure_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
   bool saveFailing_ = false;  // the last save failed; reported once until one succeeds

@@ -102,11 +102,11 @@ std::vector<std::pair<std::string, fs::file_time_type>> Saved(const fs::path& di
 }
 
 // Whole engine steps of the drive, not only the player's: every frame that
-// changes nothing of the track or the profile allocates nothing. A frame
-// changes something when it adds, retires or enters a map piece (entering a
-// scene's piece builds the next scene and loads its music), makes, destroys,
-// pools or unpools an object (track models, effects) or follows such a frame,
-// picks up a coin or saves the profile.
+// changes nothing of the track allocates nothing, the frames that save the
+// profile among them. A frame changes something when it adds, retires or
+// enters a map piece (entering a scene's piece builds the next scene), makes,
+// destroys, pools or unpools an object (track models, effects) or follows
+// such a frame, or picks up a coin.
 TEST_F(SteadyFrame, EngineStepsOfASteadyDriveAllocateNothing) {
   RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
   RunFixture::AddRunScene(engine);
@@ -123,6 +123,7 @@ TEST_F(SteadyFrame, EngineStepsOfASteadyDriveAllocateNothing) {
   ASSERT_NE(generator, nullptr);
 
   int steady = 0;
+  int savesCounted = 0;
   int allocating = 0;
   std::ostringstream frames;
   auto objects = LiveObjects(engine);
@@ -147,8 +148,8 @@ TEST_F(SteadyFrame, EngineStepsOfASteadyDriveAllocateNothing) {
                          generator->PiecesMade() != made || player->gold() != gold ||
                          generator->CurrentScene() != scene || generator->NextScene0() != next0 ||
                          generator->NextScene1() != next1 ||
-                         player->m_playerTraveler.current() != here || now != objects ||
-                         savedNow != saved;
+                         player->m_playerTraveler.current() != here || now != objects;
+    const bool save = savedNow != saved;
     objects.swap(now);
     saved.swap(savedNow);
     // An object made in one frame starts in the next (an effect asks then for
@@ -157,12 +158,14 @@ TEST_F(SteadyFrame, EngineStepsOfASteadyDriveAllocateNothing) {
     changedBefore = changed;
     if (changed || madeBefore) continue;
     ++steady;
+    savesCounted += save;
     if (allocations != 0) {
       ++allocating;
       frames << " " << i << " (" << allocations << ")";
     }
   }
   EXPECT_GT(steady, 600) << "most frames of the drive change nothing";
+  EXPECT_GT(savesCounted, 0) << "the profile should save in frames that are counted";
   EXPECT_EQ(allocating, 0) << "frames that allocated:" << frames.str();
   EXPECT_GT(TrolleyState::Speed(), 0) << "the trolley should still be driving";
 }

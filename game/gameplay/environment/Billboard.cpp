@@ -1,6 +1,7 @@
 #include "game/gameplay/environment/Billboard.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/content/ClassRegistry.h"
@@ -36,6 +37,11 @@ const bool kCameraDataReset = [] {
 // Own orders are int32, so a base within this margin of the int32 range
 // keeps base + own order inside it.
 constexpr int64_t kBaseLimit = int64_t(std::numeric_limits<int32_t>::max()) / 2;
+
+// The same bits, so that a turn skipped writes nothing SetRotation would not.
+bool Same(const engine::Quaternion& a, const engine::Quaternion& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 }  // namespace
 
@@ -106,7 +112,17 @@ void Billboard::LateUpdate() {
     }
     lRotation = p_Turn * lRotation;
   }
-  lTransform->SetRotation(lRotation);
+  const engine::Transform* lParent = lTransform->Parent();
+  const engine::Quaternion lParentRotation =
+      lParent ? lParent->Rotation() : engine::Quaternion::Identity();
+  if (!p_Turned || !Same(p_TurnedTo, lRotation) || !Same(p_TurnedParent, lParentRotation) ||
+      !Same(p_TurnedLocal, lTransform->LocalRotation())) {
+    lTransform->SetRotation(lRotation);
+    p_Turned = true;
+    p_TurnedTo = lRotation;
+    p_TurnedParent = lParentRotation;
+    p_TurnedLocal = lTransform->LocalRotation();
+  }
   const float lDepth =
       engine::Vector3::Dot(lTransform->Position() - s_CameraPosition, s_CameraView);
   const int32_t lBase = DepthSortBase(lDepth);

@@ -62,6 +62,13 @@ class Billboard : public engine::Behaviour {
   engine::Vector3 p_TurnView;
   float p_TurnAngle = 0;
   engine::Quaternion p_Turn = engine::Quaternion::Identity();
+  // The last turn given: the world rotation asked for, the parent's rotation
+  // then and the local rotation it made. While all three hold, the same turn
+  // would write the same local rotation, so it is not made again.
+  bool p_Turned = false;
+  engine::Quaternion p_TurnedTo;
+  engine::Quaternion p_TurnedParent;
+  engine::Quaternion p_TurnedLocal;
 };
 
 // On the game camera: publishes the camera's roll-free rotation, position and

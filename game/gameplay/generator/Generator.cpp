@@ -7,6 +7,7 @@
 
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Enum.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Ascii.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -146,6 +147,13 @@ void Generator::Awake() {
   };
   hooks.PopStartBanner = [self] { return self ? self->p_PopFrom(self->m_StartBanner) : nullptr; };
   hooks.CheckForActivations = [] { EnemyTrolleyHelper::CheckForActivations(); };
+
+  p_SceneMusic.clear();
+  if (m_SceneDefinitions)
+    for (const Scene& scene : m_SceneDefinitions->m_scenes)
+      if (!scene.m_musicName.empty())
+        if (auto clip = engine::Resources::Load<engine::AudioClip>("Music/" + scene.m_musicName))
+          p_SceneMusic.emplace_back(&scene, clip);
 
   m_SkywispSceneToggleIndex = Skywisp::AddToggle(
       -1, "Allow Scene Force", false, [this](bool state) { _SceneForceToggle(state); }, this);
@@ -391,8 +399,14 @@ void Generator::GenerateScene(Scene* requested) {
   m_ActiveWorld = scene->m_WorldType;
   if (m_ActiveWorld == WorldsEnum::eldorado && hooks.SetProfileSetting)
     hooks.SetProfileSetting("reached_eldorado", true);
-  if (engine::Ref<AudioManager> audio = AudioManager::Instance())
-    audio->PlaySceneMusic(scene->m_musicName);
+  if (engine::Ref<AudioManager> audio = AudioManager::Instance()) {
+    const auto loaded = std::find_if(p_SceneMusic.begin(), p_SceneMusic.end(),
+                                     [scene](const auto& music) { return music.first == scene; });
+    if (loaded != p_SceneMusic.end())
+      audio->PlaySceneMusic(loaded->second);
+    else
+      audio->PlaySceneMusic(scene->m_musicName);
+  }
 
   p_FillValidSections(*scene);
 

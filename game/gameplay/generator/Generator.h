@@ -10,8 +10,10 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Ref.h"
 #include "game/foundation/base/SingletonBehaviour.h"
 #include "game/gameplay/generator/GeneratorHooks.h"
@@ -161,6 +163,8 @@ class Generator : public SingletonBehaviour<Generator> {
   Piece* p_TransitionLeft = nullptr;
   Piece* p_TransitionRight = nullptr;
   Piece* p_TransitionStraight = nullptr;
+  // Each scene's music, loaded with the scene, so that entering a scene reads no file.
+  std::vector<std::pair<const Scene*, engine::Ref<engine::AudioClip>>> p_SceneMusic;
   MapPiece* p_prevMapPiece = nullptr;
   // A frame's step is cut into parts no longer than the shortest rail, so that
   // no part crosses a whole piece.

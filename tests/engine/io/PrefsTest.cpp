@@ -19,6 +19,8 @@
 #include <thread>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/io/Files.h"
 #include "engine/io/Md5.h"
 #include "engine/io/SecureRandom.h"
@@ -112,6 +114,13 @@ TEST_F(PrefsTest, EveryTypeReadsBackAfterARestart) {
       {"smallest normal", -F::min()},
       {"largest", F::max()},
       {"third", 1.0f / 3.0f},
+      {"whole", 250.0f},
+      {"large", 1e20f},
+      {"fifteen digits", 1e15f},
+      {"sixteen digits", 1e16f},
+      {"small", 1.5e-7f},
+      {"ten thousandth", -1e-4f},
+      {"fraction", 123456.7f},
       {"infinity", F::infinity()},
       {"minus infinity", -F::infinity()},
       {"not a number", F::quiet_NaN()},
@@ -127,6 +136,10 @@ TEST_F(PrefsTest, EveryTypeReadsBackAfterARestart) {
   EXPECT_TRUE(device.Dirty());
   ASSERT_TRUE(device.Save());
   EXPECT_FALSE(device.Dirty());
+  // The file is written as the JSON library writes the same document.
+  const std::optional<std::string> text = ReadText(DevicePath());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, nlohmann::ordered_json::parse(*text).dump(2) + "\n");
 
   Restart();
   for (const auto& [key, value] : cases) ExpectHolds(Service().Device(), key, value);

@@ -1,9 +1,9 @@
 #include "engine/io/Http.h"
 #include "engine/core/Ascii.h"
+#include "engine/io/SharedLibrary.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -48,41 +48,30 @@ struct CurlLibrary {
 // The library's file by its ABI name, as the runtime package installs it.
 constexpr const char* kCurlLibrary = "libcurl.so.4";
 
-template <typename Function>
-void Bind(void* library, const char* name, Function& out, std::string& error) {
-  out = reinterpret_cast<Function>(dlsym(library, name));
-  if (!out && error.empty()) error = std::string(kCurlLibrary) + " has no " + name;
-}
-
 CurlLibrary LoadCurl() {
   CurlLibrary curl;
-  // Never closed: handles and its global state live until the process ends.
-  void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = dlerror();
-    curl.error = std::string(kCurlLibrary) + " cannot be loaded: " + (why ? why : "unknown error");
-    return curl;
-  }
+  void* library = OpenSharedLibrary(kCurlLibrary, curl.error);
+  if (!library) return curl;
   std::string& e = curl.error;
-  Bind(library, "curl_global_init", curl.global_init, e);
-  Bind(library, "curl_url", curl.url, e);
-  Bind(library, "curl_url_set", curl.url_set, e);
-  Bind(library, "curl_url_get", curl.url_get, e);
-  Bind(library, "curl_url_cleanup", curl.url_cleanup, e);
-  Bind(library, "curl_free", curl.free, e);
-  Bind(library, "curl_easy_init", curl.easy_init, e);
-  Bind(library, "curl_easy_setopt", curl.easy_setopt, e);
-  Bind(library, "curl_easy_getinfo", curl.easy_getinfo, e);
-  Bind(library, "curl_easy_strerror", curl.easy_strerror, e);
-  Bind(library, "curl_easy_cleanup", curl.easy_cleanup, e);
-  Bind(library, "curl_slist_append", curl.slist_append, e);
-  Bind(library, "curl_slist_free_all", curl.slist_free_all, e);
-  Bind(library, "curl_multi_init", curl.multi_init, e);
-  Bind(library, "curl_multi_add_handle", curl.multi_add_handle, e);
-  Bind(library, "curl_multi_remove_handle", curl.multi_remove_handle, e);
-  Bind(library, "curl_multi_perform", curl.multi_perform, e);
-  Bind(library, "curl_multi_info_read", curl.multi_info_read, e);
-  Bind(library, "curl_multi_cleanup", curl.multi_cleanup, e);
+  BindSymbol(library, kCurlLibrary, "curl_global_init", curl.global_init, e);
+  BindSymbol(library, kCurlLibrary, "curl_url", curl.url, e);
+  BindSymbol(library, kCurlLibrary, "curl_url_set", curl.url_set, e);
+  BindSymbol(library, kCurlLibrary, "curl_url_get", curl.url_get, e);
+  BindSymbol(library, kCurlLibrary, "curl_url_cleanup", curl.url_cleanup, e);
+  BindSymbol(library, kCurlLibrary, "curl_free", curl.free, e);
+  BindSymbol(library, kCurlLibrary, "curl_easy_init", curl.easy_init, e);
+  BindSymbol(library, kCurlLibrary, "curl_easy_setopt", curl.easy_setopt, e);
+  BindSymbol(library, kCurlLibrary, "curl_easy_getinfo", curl.easy_getinfo, e);
+  BindSymbol(library, kCurlLibrary, "curl_easy_strerror", curl.easy_strerror, e);
+  BindSymbol(library, kCurlLibrary, "curl_easy_cleanup", curl.easy_cleanup, e);
+  BindSymbol(library, kCurlLibrary, "curl_slist_append", curl.slist_append, e);
+  BindSymbol(library, kCurlLibrary, "curl_slist_free_all", curl.slist_free_all, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_init", curl.multi_init, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_add_handle", curl.multi_add_handle, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_remove_handle", curl.multi_remove_handle, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_perform", curl.multi_perform, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_info_read", curl.multi_info_read, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_cleanup", curl.multi_cleanup, e);
   if (e.empty() && curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
     e = std::string(kCurlLibrary) + " failed to initialise";
   return curl;

@@ -110,16 +110,16 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes,
   const size_t bytesPerSample = size_t(format->bits / 8);
   const size_t frames = data->size() / (bytesPerSample * size_t(format->channels));
   const size_t count = frames * size_t(format->channels);  // a partial last frame is dropped
-  // Appended rather than sized first: a start loads every cue, and zeroing them first cost
-  // as much as reading them.
-  std::vector<float>& samples = clip->samples_;
-  samples.reserve(count);
+  // One plain loop per sample size, which the compiler turns into vector code: a start
+  // converts every cue.
+  clip->samples_.resize(count);
+  float* out = clip->samples_.data();
   const uint8_t* in = data->data();
   if (bytesPerSample == 1) {
-    for (size_t i = 0; i < count; ++i) samples.push_back((float(in[i]) - 128.0f) / 128.0f);
+    for (size_t i = 0; i < count; ++i) out[i] = (float(in[i]) - 128.0f) / 128.0f;
   } else {
     for (size_t i = 0; i < count; ++i)
-      samples.push_back(float(int16_t(uint16_t(in[2 * i] | in[2 * i + 1] << 8))) / 32768.0f);
+      out[i] = float(int16_t(uint16_t(in[2 * i] | in[2 * i + 1] << 8))) / 32768.0f;
   }
   clip->length_ = float(double(frames) / double(format->frequency));
   return clip;

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/WindowSession.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputService.h"
@@ -20,7 +22,6 @@
 #include "engine/io/Prefs.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/HeadlessFront.h"
-#include "engine/platform/WindowFront.h"
 
 namespace {
 
@@ -60,16 +61,26 @@ int main(int argc, char** argv) {
 
   engine::Engine engine(engine::EngineConfig{.fixedStep = options.step, .seed = options.seed});
   std::optional<engine::HeadlessFront> headless;
-  std::optional<engine::WindowFront> window;
+  std::unique_ptr<pelk::WindowSession> window;
   if (windowed) {
     // A frame budget runs as fast as it can in fixed steps, as headless; real-time play
     // follows the display and the wall clock.
     const bool realTime = pelk::PacedToRealTime(options);
-    window.emplace(engine, engine::WindowOptions{
-                               .width = options.windowWidth,
-                               .height = options.windowHeight,
-                               .fixedStep = realTime ? std::nullopt : std::optional(options.step),
-                               .vsync = realTime});
+    std::string error;
+    window = pelk::LoadWindowFront(
+        engine,
+        engine::WindowOptions{.width = options.windowWidth,
+                              .height = options.windowHeight,
+                              .fixedStep = realTime ? std::nullopt : std::optional(options.step),
+                              .vsync = realTime},
+        error);
+    if (!window) {
+      std::fprintf(stderr, "pelk: the window front cannot be loaded (%s)%s\n", error.c_str(),
+                   options.screenshot ? ": no screenshot" : ", so the game runs headless");
+      if (options.screenshot) return 1;
+    }
+  }
+  if (window) {
     window->PrintFrom(options.logLevel);
   } else {
     headless.emplace(engine);

@@ -110,14 +110,16 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes,
   const size_t bytesPerSample = size_t(format->bits / 8);
   const size_t frames = data->size() / (bytesPerSample * size_t(format->channels));
   const size_t count = frames * size_t(format->channels);  // a partial last frame is dropped
+  // One plain loop per sample size, which the compiler turns into vector code: a start
+  // converts every cue.
   clip->samples_.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    if (bytesPerSample == 1) {
-      clip->samples_[i] = (float((*data)[i]) - 128.0f) / 128.0f;
-    } else {
-      const auto v = int16_t(uint16_t((*data)[2 * i] | (*data)[2 * i + 1] << 8));
-      clip->samples_[i] = float(v) / 32768.0f;
-    }
+  float* out = clip->samples_.data();
+  const uint8_t* in = data->data();
+  if (bytesPerSample == 1) {
+    for (size_t i = 0; i < count; ++i) out[i] = (float(in[i]) - 128.0f) / 128.0f;
+  } else {
+    for (size_t i = 0; i < count; ++i)
+      out[i] = float(int16_t(uint16_t(in[2 * i] | in[2 * i + 1] << 8))) / 32768.0f;
   }
   clip->length_ = float(double(frames) / double(format->frequency));
   return clip;

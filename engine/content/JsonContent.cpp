@@ -1,5 +1,6 @@
 #include "engine/content/JsonContent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -180,7 +181,11 @@ class JsonToValues final : public FieldVisitor {
                std::string where, std::vector<std::string> knownKeys, int object = -1,
                int component = -1)
       : reader_(reader), out_(out), object_(object), component_(component) {
-    levels_.push_back({root, false, 0, std::move(knownKeys)});
+    levels_.push_back({root, false, 0, {}});
+    if (root) {
+      for (const std::string& key : knownKeys)
+        if (auto it = root->find(key); it != root->end()) levels_.back().taken.push_back(&*it);
+    }
     path_.push_back(std::move(where));
   }
 
@@ -378,7 +383,7 @@ class JsonToValues final : public FieldVisitor {
     const json* node;  // null: the field is absent, defaults are taken
     bool array;
     size_t next;
-    std::vector<std::string> seen;
+    std::vector<const json*> taken;  // the members a field read (or a known key names)
   };
 
   const json* Next(std::string_view name) {
@@ -388,15 +393,22 @@ class JsonToValues final : public FieldVisitor {
       elementIndex_ = top.next;
       return top.next < top.node->size() ? &(*top.node)[top.next++] : nullptr;
     }
-    top.seen.emplace_back(name);
     auto it = top.node->find(name);
-    return it == top.node->end() ? nullptr : &*it;
+    if (it == top.node->end()) return nullptr;
+    top.taken.push_back(&*it);
+    return &*it;
   }
 
-  void CheckUnknown(const Level& level) {
+  // The members read are kept by address: a record whose every member was read (nearly all)
+  // is done in one comparison.
+  void CheckUnknown(Level& level) {
     if (!level.node || level.array) return;
+    std::vector<const json*>& taken = level.taken;
+    std::sort(taken.begin(), taken.end());
+    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    if (taken.size() == level.node->size()) return;
     for (auto& [key, value] : level.node->items())
-      if (std::find(level.seen.begin(), level.seen.end(), key) == level.seen.end())
+      if (!std::binary_search(taken.begin(), taken.end(), &value))
         reader_.Error(Where({}), "unknown field \"" + key + "\"");
   }
 

@@ -216,12 +216,15 @@ constexpr int32_t kMaxTypeOffsetSeconds = 26 * 3600;
 std::optional<std::string> ReadZoneFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
+  // Read in small pieces up to the cap: zone files are a few kilobytes, and a buffer of the
+  // cap's size made zeroed costs every start a megabyte of memory touched.
   std::string bytes;
-  bytes.resize(kMaxZoneFileBytes + 1);
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  const auto read = file.gcount();
-  if (read <= 0 || read > kMaxZoneFileBytes) return std::nullopt;
-  bytes.resize(static_cast<size_t>(read));
+  char piece[8192];
+  while (file.read(piece, sizeof piece) || file.gcount() > 0) {
+    bytes.append(piece, static_cast<size_t>(file.gcount()));
+    if (std::ssize(bytes) > kMaxZoneFileBytes) return std::nullopt;
+  }
+  if (bytes.empty()) return std::nullopt;
   return bytes;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/io/Http.h"
 #include "engine/core/Ascii.h"
+#include "engine/io/SharedLibrary.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
 
 namespace engine {
 
@@ -19,9 +19,68 @@ bool HoldsLineBreakOrNul(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is loaded on the first transfer, not linked: it and the thirty libraries under
+// it (TLS, Kerberos, LDAP, SSH, IDN) would cost every start, a headless one that never
+// reaches the network included, a fifth of its time.
+struct CurlLibrary {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_url) url = nullptr;
+  decltype(&curl_url_set) url_set = nullptr;
+  decltype(&curl_url_get) url_get = nullptr;
+  decltype(&curl_url_cleanup) url_cleanup = nullptr;
+  decltype(&curl_free) free = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+  decltype(&curl_multi_init) multi_init = nullptr;
+  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&curl_multi_perform) multi_perform = nullptr;
+  decltype(&curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+  std::string error;  // why it is not there; empty once loaded
+};
+
+// The library's file by its ABI name, as the runtime package installs it.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+CurlLibrary LoadCurl() {
+  CurlLibrary curl;
+  void* library = OpenSharedLibrary(kCurlLibrary, curl.error);
+  if (!library) return curl;
+  std::string& e = curl.error;
+  BindSymbol(library, kCurlLibrary, "curl_global_init", curl.global_init, e);
+  BindSymbol(library, kCurlLibrary, "curl_url", curl.url, e);
+  BindSymbol(library, kCurlLibrary, "curl_url_set", curl.url_set, e);
+  BindSymbol(library, kCurlLibrary, "curl_url_get", curl.url_get, e);
+  BindSymbol(library, kCurlLibrary, "curl_url_cleanup", curl.url_cleanup, e);
+  BindSymbol(library, kCurlLibrary, "curl_free", curl.free, e);
+  BindSymbol(library, kCurlLibrary, "curl_easy_init", curl.easy_init, e);
+  BindSymbol(library, kCurlLibrary, "curl_easy_setopt", curl.easy_setopt, e);
+  BindSymbol(library, kCurlLibrary, "curl_easy_getinfo", curl.easy_getinfo, e);
+  BindSymbol(library, kCurlLibrary, "curl_easy_strerror", curl.easy_strerror, e);
+  BindSymbol(library, kCurlLibrary, "curl_easy_cleanup", curl.easy_cleanup, e);
+  BindSymbol(library, kCurlLibrary, "curl_slist_append", curl.slist_append, e);
+  BindSymbol(library, kCurlLibrary, "curl_slist_free_all", curl.slist_free_all, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_init", curl.multi_init, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_add_handle", curl.multi_add_handle, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_remove_handle", curl.multi_remove_handle, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_perform", curl.multi_perform, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_info_read", curl.multi_info_read, e);
+  BindSymbol(library, kCurlLibrary, "curl_multi_cleanup", curl.multi_cleanup, e);
+  if (e.empty() && curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    e = std::string(kCurlLibrary) + " failed to initialise";
+  return curl;
+}
+
+// Loaded on the first call, from any thread, once.
+const CurlLibrary& Curl() {
+  static const CurlLibrary curl = LoadCurl();
+  return curl;
 }
 
 // The scheme and host of an address, or an error text.
@@ -31,26 +90,26 @@ struct ParsedUrl {
   std::string error;
 };
 
-ParsedUrl ParseUrl(const std::string& url) {
+ParsedUrl ParseUrl(const CurlLibrary& curl, const std::string& url) {
   ParsedUrl parsed;
-  CURLU* handle = curl_url();
+  CURLU* handle = curl.url();
   if (!handle) {
     parsed.error = "out of memory";
     return parsed;
   }
-  if (curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+  if (curl.url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     parsed.error = "address does not parse: " + url;
   } else {
     char* scheme = nullptr;
     char* host = nullptr;
-    if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme)
+    if (curl.url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme)
       parsed.scheme = scheme;
-    if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) parsed.host = host;
-    curl_free(scheme);
-    curl_free(host);
+    if (curl.url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) parsed.host = host;
+    curl.free(scheme);
+    curl.free(host);
     if (parsed.host.empty()) parsed.error = "address has no host: " + url;
   }
-  curl_url_cleanup(handle);
+  curl.url_cleanup(handle);
   if (parsed.host.size() >= 2 && parsed.host.front() == '[' && parsed.host.back() == ']')
     parsed.host = parsed.host.substr(1, parsed.host.size() - 2);
   return parsed;
@@ -147,18 +206,22 @@ struct HttpClient::Active {
 };
 
 HttpClient::HttpClient(Engine& engine) {
-  InitCurlOnce();
-  multi_ = curl_multi_init();
   engine.AddFrameHook(FrameHook::EndOfFrame, [this] { Poll(); });
 }
 
 HttpClient::~HttpClient() {
-  for (auto& active : active_) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), active->easy);
-    curl_easy_cleanup(active->easy);
-    curl_slist_free_all(active->headers);
-    active->transfer->done_ = true;
-    active->transfer->error_ = "cancelled";
+  // Transfers are active only once libcurl is loaded and the multi handle made; a client
+  // that never started one does not load it here.
+  if (multi_) {
+    const CurlLibrary& curl = Curl();
+    for (auto& active : active_) {
+      curl.multi_remove_handle(static_cast<CURLM*>(multi_), active->easy);
+      curl.easy_cleanup(active->easy);
+      curl.slist_free_all(active->headers);
+      active->transfer->done_ = true;
+      active->transfer->error_ = "cancelled";
+    }
+    curl.multi_cleanup(static_cast<CURLM*>(multi_));
   }
   active_.clear();
   for (auto& [transfer, error] : refused_) {
@@ -166,7 +229,6 @@ HttpClient::~HttpClient() {
     transfer->error_ = error;
   }
   refused_.clear();
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 std::shared_ptr<HttpTransfer> HttpClient::Get(std::string_view url, const HttpHeaders& headers) {
@@ -211,7 +273,12 @@ std::shared_ptr<HttpTransfer> HttpClient::Start(std::string_view url,
     Fail(transfer, "refused: the address holds CR, LF or NUL");
     return transfer;
   }
-  ParsedUrl parsed = ParseUrl(transfer->url_);
+  const CurlLibrary& curl = Curl();
+  if (!curl.error.empty()) {
+    Fail(transfer, curl.error);
+    return transfer;
+  }
+  ParsedUrl parsed = ParseUrl(curl, transfer->url_);
   if (!parsed.error.empty()) {
     Fail(transfer, "refused: " + parsed.error);
     return transfer;
@@ -226,53 +293,58 @@ std::shared_ptr<HttpTransfer> HttpClient::Start(std::string_view url,
     return transfer;
   }
 
+  if (!multi_) multi_ = curl.multi_init();
+  if (!multi_) {
+    Fail(transfer, "out of memory");
+    return transfer;
+  }
   auto active = std::make_unique<Active>();
   active->transfer = transfer;
   active->maxBytes = maxBytes;
-  CURL* easy = curl_easy_init();
+  CURL* easy = curl.easy_init();
   if (!easy) {
     Fail(transfer, "out of memory");
     return transfer;
   }
   active->easy = easy;
-  curl_easy_setopt(easy, CURLOPT_URL, transfer->url_.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_PROXY, "");
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Active::OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, active.get());
+  curl.easy_setopt(easy, CURLOPT_URL, transfer->url_.c_str());
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(easy, CURLOPT_PROXY, "");
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
+  curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
+  curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, active->errorBuffer);
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::OnBody);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
+  curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Active::OnHeader);
+  curl.easy_setopt(easy, CURLOPT_HEADERDATA, active.get());
 
   // An empty "Expect:" keeps a POST from waiting for 100-continue.
-  active->headers = curl_slist_append(active->headers, "Expect:");
+  active->headers = curl.slist_append(active->headers, "Expect:");
   for (const auto& [name, value] : headers) {
     // "name;" is how libcurl sends a header with an empty value.
     const std::string line = value.empty() ? name + ";" : name + ": " + value;
-    active->headers = curl_slist_append(active->headers, line.c_str());
+    active->headers = curl.slist_append(active->headers, line.c_str());
   }
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active->headers);
+  curl.easy_setopt(easy, CURLOPT_HTTPHEADER, active->headers);
   if (body) {
     active->body = *body;
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(active->body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+    curl.easy_setopt(easy, CURLOPT_POST, 1L);
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(active->body.size()));
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDS,
                      active->body.empty() ? "" : reinterpret_cast<char*>(active->body.data()));
   } else {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   }
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, active.get());
-  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(active->headers);
+  curl.easy_setopt(easy, CURLOPT_PRIVATE, active.get());
+  if (curl.multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    curl.easy_cleanup(easy);
+    curl.slist_free_all(active->headers);
     Fail(transfer, "the transfer could not start");
     return transfer;
   }
@@ -281,22 +353,23 @@ std::shared_ptr<HttpTransfer> HttpClient::Start(std::string_view url,
 }
 
 void HttpClient::Finish(Active& active, int curlCode) {
+  const CurlLibrary& curl = Curl();
   HttpTransfer& transfer = *active.transfer;
   long status = 0;
-  curl_easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &status);
+  curl.easy_getinfo(active.easy, CURLINFO_RESPONSE_CODE, &status);
   transfer.status_ = status;
   if (active.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
     transfer.error_ = "reply larger than " + std::to_string(active.maxBytes) + " bytes";
   } else if (curlCode != CURLE_OK) {
-    transfer.error_ = curl_easy_strerror(CURLcode(curlCode));
+    transfer.error_ = curl.easy_strerror(CURLcode(curlCode));
     if (active.errorBuffer[0] != '\0') transfer.error_ += std::string(": ") + active.errorBuffer;
   } else if (status < 200 || status >= 300) {
     transfer.error_ = "HTTP " + std::to_string(status);
   }
   transfer.done_ = true;
-  curl_multi_remove_handle(static_cast<CURLM*>(multi_), active.easy);
-  curl_easy_cleanup(active.easy);
-  curl_slist_free_all(active.headers);
+  curl.multi_remove_handle(static_cast<CURLM*>(multi_), active.easy);
+  curl.easy_cleanup(active.easy);
+  curl.slist_free_all(active.headers);
   active.easy = nullptr;
   active.headers = nullptr;
 }
@@ -312,14 +385,15 @@ void HttpClient::Poll() {
     }
   }
   if (active_.empty()) return;
+  const CurlLibrary& curl = Curl();
   int running = 0;
-  curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+  curl.multi_perform(static_cast<CURLM*>(multi_), &running);
   int queued = 0;
   bool finished = false;
-  while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(multi_), &queued)) {
+  while (CURLMsg* message = curl.multi_info_read(static_cast<CURLM*>(multi_), &queued)) {
     if (message->msg != CURLMSG_DONE) continue;
     Active* active = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &active);
+    curl.easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &active);
     if (!active) continue;
     Finish(*active, message->data.result);
     finished = true;

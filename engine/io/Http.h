@@ -1,7 +1,7 @@
 #pragma once
-// The HTTP client: asynchronous GET and POST over libcurl's multi interface, polled once per
-// frame on the main thread (at the end of the frame), so no call of a frame ever waits on a
-// socket. Reach it through the engine:
+// The HTTP client: asynchronous GET and POST over libcurl's multi interface (loaded on the first
+// transfer; without it, transfers fail with the reason), polled at the end of every frame on the
+// main thread, so no call of a frame ever waits on a socket. Reach it through the engine:
 //
 //   auto& http = engine.Service<engine::HttpClient>();
 //   std::shared_ptr<engine::HttpTransfer> t = http.Post("http://127.0.0.1:8080/api", body,

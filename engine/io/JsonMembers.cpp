@@ -1,5 +1,7 @@
 #include "engine/io/JsonMembers.h"
 
+#include <simdjson.h>
+
 #include <unordered_map>
 
 #include "engine/io/JsonText.h"
@@ -108,10 +110,62 @@ class MemberCollector {
   std::unordered_map<std::string, size_t> index_;
 };
 
+// The quick read of a well-formed table whose values are all strings, numbers, booleans or
+// nulls, which every shipped one is: simdjson checks the whole text many times faster than
+// nlohmann-json reads it, and the members come out as the collector would give them. None for
+// anything else (a nested value, anything simdjson refuses), which the collector then reads.
+std::optional<std::vector<JsonMember>> QuickMembers(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  thread_local simdjson::dom::parser parser;
+  thread_local const bool ready = parser.allocate(64 * 1024, kMaxJsonDepth) == simdjson::SUCCESS;
+  simdjson::dom::element root;
+  if (!ready || parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS ||
+      !root.is_object())
+    return std::nullopt;
+  const simdjson::dom::object object = root.get_object().value_unsafe();
+  std::vector<JsonMember> members;
+  members.reserve(object.size());
+  std::unordered_map<std::string_view, size_t> index;
+  using Type = simdjson::dom::element_type;
+  for (simdjson::dom::key_value_pair member : object) {
+    std::optional<std::string> value;
+    switch (member.value.type()) {
+      case Type::STRING:
+        value = std::string(member.value.get_string().value_unsafe());
+        break;
+      case Type::INT64:
+        value = std::to_string(member.value.get_int64().value_unsafe());
+        break;
+      case Type::UINT64:
+        value = std::to_string(member.value.get_uint64().value_unsafe());
+        break;
+      case Type::DOUBLE:
+        value = json(member.value.get_double().value_unsafe()).dump();
+        break;
+      case Type::BOOL:
+        value = member.value.get_bool().value_unsafe() ? "true" : "false";
+        break;
+      case Type::NULL_VALUE:
+        break;
+      case Type::ARRAY:
+      case Type::OBJECT:
+        return std::nullopt;
+    }
+    // A repeated key keeps its first place and takes the later value.
+    auto [it, added] = index.emplace(member.key, members.size());
+    if (added)
+      members.push_back({std::string(member.key), std::move(value)});
+    else
+      members[it->second].text = std::move(value);
+  }
+  return members;
+}
+
 }  // namespace
 
 std::optional<std::vector<JsonMember>> ParseJsonMembers(std::string_view text,
                                                         std::string* problem) {
+  if (auto members = QuickMembers(text)) return members;
   std::string why = JsonShapeProblem(text);
   MemberCollector collector;
   if (why.empty()) {

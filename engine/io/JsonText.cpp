@@ -1,6 +1,9 @@
 #include "engine/io/JsonText.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace engine {
 
@@ -73,6 +76,69 @@ std::string Scan(std::string_view text, std::string* compact) {
   return {};
 }
 
+// The document simdjson read, built as the nlohmann-json value that library's own parse gives:
+// a non-negative integer is unsigned, a repeated key keeps its last value.
+void Convert(simdjson::dom::element from, nlohmann::json& to) {
+  using Type = simdjson::dom::element_type;
+  switch (from.type()) {
+    case Type::ARRAY: {
+      to = nlohmann::json::array();
+      auto& items = to.get_ref<nlohmann::json::array_t&>();
+      const simdjson::dom::array array = from.get_array().value_unsafe();
+      items.reserve(array.size());
+      for (simdjson::dom::element item : array) Convert(item, items.emplace_back());
+      break;
+    }
+    case Type::OBJECT: {
+      to = nlohmann::json::object();
+      auto& members = to.get_ref<nlohmann::json::object_t&>();
+      const simdjson::dom::object object = from.get_object().value_unsafe();
+      for (simdjson::dom::key_value_pair member : object)
+        Convert(member.value, members[std::string(member.key)]);
+      break;
+    }
+    case Type::STRING:
+      to = std::string(from.get_string().value_unsafe());
+      break;
+    case Type::INT64:
+      if (const int64_t v = from.get_int64().value_unsafe(); v >= 0)
+        to = uint64_t(v);
+      else
+        to = v;
+      break;
+    case Type::UINT64:
+      to = from.get_uint64().value_unsafe();
+      break;
+    case Type::DOUBLE:
+      to = from.get_double().value_unsafe();
+      break;
+    case Type::BOOL:
+      to = from.get_bool().value_unsafe();
+      break;
+    case Type::NULL_VALUE:
+      to = nullptr;
+      break;
+  }
+}
+
+// The quick read of a well-formed document, which all the shipped content is: simdjson checks
+// the whole text (UTF-8, escapes, numbers, nothing after the document, the nesting) many times
+// faster than nlohmann-json reads it. False for anything it does not take, with `out` as it
+// was; nlohmann-json then reads the text, and its verdict and messages stand.
+bool QuickParse(std::string_view text, nlohmann::json& out) {
+  if (text.find('\0') != std::string_view::npos) return false;
+  // One parser per thread keeps its buffers from one document to the next.
+  thread_local simdjson::dom::parser parser;
+  thread_local const bool ready = parser.allocate(64 * 1024, kMaxJsonDepth) == simdjson::SUCCESS;
+  if (!ready) return false;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
+  nlohmann::json doc;
+  Convert(root, doc);
+  out = std::move(doc);
+  return true;
+}
+
 }  // namespace
 
 std::string JsonShapeProblem(std::string_view text) {
@@ -80,6 +146,8 @@ std::string JsonShapeProblem(std::string_view text) {
 }
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& problem) {
+  problem.clear();
+  if (QuickParse(text, out)) return true;
   std::string compact;
   problem = Scan(text, &compact);
   if (!problem.empty()) return false;

@@ -1,15 +1,20 @@
 #include "engine/io/Md5.h"
 
-#include <openssl/evp.h>
-
 #include "engine/core/Log.h"
+#include "engine/io/CryptoLibrary.h"
 
 namespace engine {
 
 Md5Digest Md5(std::span<const uint8_t> bytes) {
   Md5Digest digest{};
+  const CryptoLibrary& crypto = Crypto();
+  if (!crypto.error.empty()) {
+    Log::Error("Md5: " + crypto.error);
+    return Md5Digest{};
+  }
   unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr) != 1 ||
+  if (crypto.digest(bytes.data(), bytes.size(), digest.data(), &length, crypto.md5(), nullptr) !=
+          1 ||
       length != digest.size()) {
     Log::Error("Md5: digest failed in the crypto library");
     return Md5Digest{};
@@ -24,8 +29,14 @@ Md5Digest Md5(std::string_view bytes) {
 
 Sha256Digest Sha256(std::span<const uint8_t> bytes) {
   Sha256Digest digest{};
+  const CryptoLibrary& crypto = Crypto();
+  if (!crypto.error.empty()) {
+    Log::Error("Sha256: " + crypto.error);
+    return Sha256Digest{};
+  }
   unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+  if (crypto.digest(bytes.data(), bytes.size(), digest.data(), &length, crypto.sha256(), nullptr) !=
+          1 ||
       length != digest.size()) {
     Log::Error("Sha256: digest failed in the crypto library");
     return Sha256Digest{};

@@ -1,19 +1,23 @@
 #include "engine/io/SecureRandom.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/io/CryptoLibrary.h"
 
 namespace engine {
 
 bool SecureRandomBytes(std::span<uint8_t> out) {
+  const CryptoLibrary& crypto = Crypto();
+  if (!crypto.error.empty()) {
+    Log::Error("SecureRandomBytes: " + crypto.error);
+    return false;
+  }
   constexpr std::size_t kMaxSlice = std::numeric_limits<int>::max();
   for (std::size_t done = 0; done < out.size();) {
     const std::size_t slice = std::min(out.size() - done, kMaxSlice);
-    if (RAND_bytes(out.data() + done, static_cast<int>(slice)) != 1) {
+    if (crypto.randomBytes(out.data() + done, static_cast<int>(slice)) != 1) {
       Log::Error("SecureRandomBytes: the crypto generator failed");
       return false;
     }

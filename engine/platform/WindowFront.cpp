@@ -104,12 +104,6 @@ WindowFront::~WindowFront() {
   if (subscription_) engine_.Logs().Unsubscribe(subscription_);
 }
 
-bool WindowFront::DisplayAvailable() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
-}
-
 bool WindowFront::Open() {
   if (sdl_) return true;
   sdl_ = std::make_unique<Sdl>();

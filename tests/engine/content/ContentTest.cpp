@@ -296,6 +296,9 @@ TEST_F(ContentTest, BrokenDocumentsGiveOneClearErrorEach) {
        "A Probe.speed: expected a number, got text \"fast\""},
       {R"({"$objects": [{"name": "A", "components": [{"$class": "Probe", "sped": 1}]}]})",
        "A Probe: unknown field \"sped\""},
+      // The keys every component may carry are no fields; an unknown one inside a record is.
+      {R"({"$objects": [{"name": "A", "components": [{"$class": "Probe", "id": 2, "$enabled": true, "entries": [{"label": "x", "labl": "y"}]}]}]})",
+       "A Probe.entries[0]: unknown field \"labl\""},
       {R"({"$objects": [{"name": "A", "components": [{"$class": "Probe", "mood": "Sad"}]}]})",
        "A Probe.mood: unknown name text \"Sad\""},
       {R"({"$objects": [{"name": "A", "components": [{"$class": "Probe", "target": {"$ref": 9}}]}]})",

@@ -41,6 +41,23 @@ TEST(JsonMembersTest, NestedValuesKeepTheirTextAndARepeatedKeyItsFirstPlace) {
   EXPECT_EQ((*members)[0].text, R"({"z":1,"b":[true,null,{"k":"v\"q"}],"e":{}})");
 }
 
+// A flat table takes a quicker reader than one with a nested value: both give the same members.
+TEST(JsonMembersTest, AFlatTableReadsAsTheSameTableWithANestedValueDoes) {
+  const std::string flat =
+      R"({"s": "a \"b\" \u00e9 \ud83d\ude00", "i": -7, "u": 18446744073709551615, "big": 1e300,)"
+      R"( "f": 0.1, "z": -0.0, "t": true, "n": null, "s": "later", "e": "")";
+  const auto quick = ParseJsonMembers(flat + "}");
+  const auto collected = ParseJsonMembers(flat + R"(, "nested": [1]})");
+  ASSERT_TRUE(quick);
+  ASSERT_TRUE(collected);
+  ASSERT_EQ(quick->size() + 1, collected->size());
+  for (size_t i = 0; i < quick->size(); ++i) {
+    EXPECT_EQ((*quick)[i].key, (*collected)[i].key);
+    EXPECT_EQ((*quick)[i].text, (*collected)[i].text) << (*quick)[i].key;
+  }
+  EXPECT_EQ((*quick)[0].text, "later");
+}
+
 // A text table is the whole text or nothing, and a bad one says why instead of ending the game.
 TEST(JsonMembersTest, BadTablesAreRefusedWithTheReason) {
   using namespace std::string_literals;

@@ -83,6 +83,12 @@ struct ImGuiBackend::State {
   float scale = 1;          // the last pass's
   std::vector<Rect> drawn;  // the windows of the last pass, in points
   bool takesKeys = false;
+  // The pass's screen and pointer, for its frame; whether ImGui's frame of
+  // this pass has begun, and whether the last pass had one.
+  GuiPass pass;
+  Pointer mouse;
+  bool frameOpen = false;
+  bool lastFramed = false;
 
   State() {
     IMGUI_CHECKVERSION();
@@ -99,9 +105,27 @@ struct ImGuiBackend::State {
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 
+  // ImGui's frame begins at the pass's first call, so a pass that asks for
+  // nothing (a closed console) costs no frame.
+  void OpenFrame() {
+    if (frameOpen) return;
+    frameOpen = true;
+    if (frameStart) frameStart();
+    ImGuiIO& io = ImGui::GetIO();
+    const float s = pass.scale;
+    io.DisplaySize =
+        ImVec2(std::max(pass.screenPixels.x / s, 1.0f), std::max(pass.screenPixels.y / s, 1.0f));
+    io.DisplayFramebufferScale = ImVec2(s, s);
+    io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
+    io.MousePos = ImVec2(mouse.position.x / s, (pass.screenPixels.y - mouse.position.y) / s);
+    io.MouseDown[0] = mouse.down;
+    ImGui::NewFrame();
+  }
+
   // Controls outside windows go in a screen-sized window without looks,
   // kept behind the others.
   void EnsureScreen() {
+    OpenFrame();
     if (inWindow || screenOpen) return;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
@@ -184,19 +208,12 @@ Rect ImGuiBackend::LastRect() const {
 void ImGuiBackend::BeginPass(const GuiPass& pass) {
   State& s = *state_;
   ImGui::SetCurrentContext(s.context);
-  if (s.frameStart) s.frameStart();
-  ImGuiIO& io = ImGui::GetIO();
-  const float scale = pass.scale;
-  io.DisplaySize = ImVec2(std::max(pass.screenPixels.x / scale, 1.0f),
-                          std::max(pass.screenPixels.y / scale, 1.0f));
-  io.DisplayFramebufferScale = ImVec2(scale, scale);
-  io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
-  Pointer mouse{Input::MousePosition(), Input::GetMouseButton(0)};  // from the bottom-left
-  if (s.pointer) mouse = s.pointer();
-  io.MousePos = ImVec2(mouse.position.x / scale, (pass.screenPixels.y - mouse.position.y) / scale);
-  io.MouseDown[0] = mouse.down;
-  ImGui::NewFrame();
-  s.scale = scale;
+  s.pass = pass;
+  // The pointer is read every pass, so a press is not left over for a later one.
+  s.mouse = {Input::MousePosition(), Input::GetMouseButton(0)};  // from the bottom-left
+  if (s.pointer) s.mouse = s.pointer();
+  s.frameOpen = false;
+  s.scale = pass.scale;
   s.drawn.clear();
   s.frames.assign(1, {});
   s.origin = {};
@@ -207,6 +224,23 @@ void ImGuiBackend::BeginPass(const GuiPass& pass) {
 
 void ImGuiBackend::EndPass() {
   State& s = *state_;
+  if (!s.frameOpen && !s.lastFramed) {
+    // Nothing asked, now or last time: ImGui's state stays as the last
+    // (empty) frame left it. What the window handed in meanwhile would
+    // otherwise reach the next frame: typed text and wheel turns go, as a
+    // frame's end drops them.
+    ImGuiIO& io = ImGui::GetIO();
+    io.InputQueueCharacters.resize(0);
+    io.MouseWheel = io.MouseWheelH = 0;
+    s.takesKeys = false;
+    s.vertices = 0;
+    ++s.passes;
+    return;
+  }
+  // The first pass without calls still runs an empty frame, so ImGui sees its
+  // windows go and lets go of what they held.
+  s.lastFramed = s.frameOpen;
+  s.OpenFrame();
   if (s.screenOpen) ImGui::End();
   s.screenOpen = false;
   s.takesKeys = !s.drawn.empty() && ImGui::IsAnyItemActive();
@@ -218,6 +252,7 @@ void ImGuiBackend::EndPass() {
 
 Rect ImGuiBackend::BeginWindow(int id, Rect rect, std::string_view /*title*/, WindowFlags flags) {
   State& s = *state_;
+  s.OpenFrame();
   // The caller owns the rectangle; ImGui's is kept while the caller hands back
   // what it was given, so dragging shows.
   auto known = s.windows.find(id);

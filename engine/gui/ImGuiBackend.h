@@ -1,7 +1,11 @@
 #pragma once
 // The Dear ImGui back end, for the window front. It owns its own ImGui
-// context (no settings file) and builds ImGui's draw data each pass; a
+// context (no settings file) and builds ImGui's draw data in its passes; a
 // renderer, when there is one, draws it. Without one it still runs headless.
+// ImGui's frame begins at a pass's first call: a pass that asks for nothing
+// (a closed console) runs no frame, except one empty frame after a pass that
+// drew, so ImGui lets go of its windows; text typed and wheel turns handed in
+// meanwhile are dropped, as a frame's end drops them.
 //
 // Per pass: the display is the screen in points (pixels over the scale), the
 // mouse is engine input's position turned to top-left and button 0, or the
@@ -30,9 +34,9 @@ class ImGuiBackend : public GuiBackend {
   // Vertices in the last pass's draw data: something was drawn.
   int VertexCount() const;
   // The back end's own ImGui context, for a window's platform and renderer
-  // back ends; and a call made in every pass right before ImGui's frame
-  // starts (a window's platform back end begins its frame there), before the
-  // pass sets the display and mouse, which keep the engine's values.
+  // back ends; and a call made right before each of ImGui's frames starts
+  // (a window's platform back end begins its frame there), before the pass
+  // sets the display and mouse, which keep the engine's values.
   ImGuiContext* Context() const;
   void SetFrameStart(std::function<void()> call);
 

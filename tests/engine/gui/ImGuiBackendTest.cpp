@@ -3,6 +3,8 @@
 
 #include "engine/gui/ImGuiBackend.h"
 
+#include <imgui/imgui.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,6 +163,55 @@ TEST_F(ImGuiBackendTest, DraggingTheWindowMovesTheRectangleUnlessPinned) {
     const Rect expected = flags == WindowFlags::None ? Rect(80, 60, 260, 220) : start;
     EXPECT_EQ(window, expected);
   }
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(ImGuiBackendTest, APassThatAsksForNothingCostsNoFrameAndKeepsNothingForTheNext) {
+  Rect button;
+  int clicks = 0;
+  bool pressed = false;  // a press the pointer hands in once
+  Vector2 at;
+  backend.SetPointer([&] {
+    const bool down = pressed;
+    pressed = false;
+    return ImGuiBackend::Pointer{at, down};
+  });
+  const auto showWindow = [&] {
+    Gui::Window(4, window, [&](int) {
+      if (Gui::Button("Go")) ++clicks;
+      button = Gui::LastRect();
+    });
+  };
+  panel.draw = showWindow;
+  Steps(2);
+  ASSERT_GT(button.width, 0);
+  const Vector2 onButton = (window.Position() + button.Center()) * 2;  // pixels from the top-left
+  EXPECT_TRUE(backend.Covers(onButton));
+  at = MouseAt(button.Center());
+  ImGui::SetCurrentContext(backend.Context());
+  const int framesBefore = ImGui::GetFrameCount();
+  const int64_t passesBefore = backend.Passes();
+
+  panel.draw = nullptr;  // closed: the OnGUI calls ask for nothing
+  engine.Step();
+  pressed = true;  // the press and the typing go to a closed GUI
+  ImGui::GetIO().AddInputCharactersUTF8("typed");
+  ImGui::GetIO().MouseWheel += 1;
+  Steps(4);
+  EXPECT_EQ(backend.Passes(), passesBefore + 5);
+  // One empty frame lets go of the window; after it no frame runs.
+  EXPECT_EQ(ImGui::GetFrameCount(), framesBefore + 1);
+  EXPECT_EQ(backend.VertexCount(), 0);
+  EXPECT_FALSE(backend.Covers(onButton));
+  EXPECT_FALSE(backend.TakesKeys());
+  EXPECT_EQ(ImGui::GetIO().InputQueueCharacters.Size, 0);
+  EXPECT_EQ(ImGui::GetIO().MouseWheel, 0);
+
+  panel.draw = showWindow;
+  Steps(3);
+  EXPECT_EQ(ImGui::GetFrameCount(), framesBefore + 4);
+  EXPECT_GT(backend.VertexCount(), 0);
+  EXPECT_EQ(clicks, 0);  // the press made while closed is not a click now
   EXPECT_TRUE(lines.empty());
 }
 

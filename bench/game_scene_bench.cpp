@@ -4,8 +4,8 @@
 // the middle of that drive. Track models and pickup effects come from the
 // engine's pool of copies, so only these frames allocate: the first copy of a
 // track model or effect (a new world's pieces), the build of the next scene
-// (its music is loaded then), the profile's saves and the back end's
-// requests. The trolley drives invincible, so that the track's obstacles
+// (its music is loaded then) and the profile's saves. It runs offline, as the
+// tests do. The trolley drives invincible, so that the track's obstacles
 // neither slow nor end the drive.
 
 #include <benchmark/benchmark.h>
@@ -19,6 +19,7 @@
 
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Http.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/RenderService.h"
 #include "game/gameplay/player/PlayerController.h"
@@ -45,6 +46,7 @@ void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
   DataDir data;
   engine::Engine engine(engine::EngineConfig{.seed = 7});
   engine.Service<engine::PrefsService>().SetDataDirectory(data.path);
+  engine.Service<engine::HttpClient>().SetAllowedHosts({});  // offline, as the tests run
   RunFixture::PutProfile(data.path, RunFixture::NoTutorialProfile());
   RunFixture::AddRunScene(engine);
   if (!engine.LoadScene(RunFixture::kSceneName)) {

@@ -10,6 +10,20 @@ InstancePool::Spares* InstancePool::Find(const Template& source) {
   return nullptr;
 }
 
+// The template's entry, made (or taken over from a template destroyed since) when it has none.
+InstancePool::Spares& InstancePool::Entry(const Template& source) {
+  if (Spares* spares = Find(source)) return *spares;
+  auto stale =
+      std::find_if(spares_.begin(), spares_.end(), [](const Spares& s) { return !s.source; });
+  Spares& spares = stale != spares_.end() ? *stale : spares_.emplace_back();
+  spares.source = Ref<Template>(const_cast<Template&>(source));
+  for (const Ref<SceneObject>& c : spares.copies)
+    if (c) engine_.Destroy(*c);
+  spares.copies.clear();
+  spares.made = 0;
+  return spares;
+}
+
 size_t InstancePool::Kept(const Template& source) const {
   const auto it = std::find_if(spares_.begin(), spares_.end(),
                                [&](const Spares& s) { return s.source.Is(&source); });
@@ -33,10 +47,14 @@ SceneObject* InstancePool::Make(const Template& source, const Vector3* position,
     while (!spares->copies.empty()) {
       SceneObject* copy = spares->copies.back().Get();
       spares->copies.pop_back();
-      if (!copy) continue;
+      if (!copy) {
+        --spares->made;  // gone with a scene load: it will not come back
+        continue;
+      }
       Transform& t = copy->GetTransform();
       t.SetParent(parent, false);
       if (!content::Reapply(source, *copy)) {
+        --spares->made;
         engine_.Destroy(*copy);
         continue;
       }
@@ -46,6 +64,10 @@ SceneObject* InstancePool::Make(const Template& source, const Vector3* position,
       return copy;
     }
   }
+  // A new copy: the list gets its room now, so that giving copies back never grows it.
+  Spares& spares = Entry(source);
+  if (spares.copies.capacity() < ++spares.made)
+    spares.copies.reserve(std::max(spares.made, 2 * spares.copies.capacity()));
   if (position && rotation) return Instantiate(source, *position, *rotation, parent);
   return Instantiate(source, parent);
 }
@@ -62,18 +84,10 @@ void InstancePool::Give(const Template& source, SceneObject& copy) {
     return;
   }
   engine_.Recycle(copy);
-  spares = Find(source);  // its OnDestroy steps may have given copies back too
-  if (!spares) {
-    // A template destroyed since leaves its entry behind: take it over.
-    auto stale =
-        std::find_if(spares_.begin(), spares_.end(), [](const Spares& s) { return !s.source; });
-    spares = stale != spares_.end() ? &*stale : &spares_.emplace_back();
-    spares->source = Ref<Template>(const_cast<Template&>(source));
-    for (const Ref<SceneObject>& c : spares->copies)
-      if (c) engine_.Destroy(*c);
-    spares->copies.clear();
-  }
-  spares->copies.emplace_back(copy);
+  // Its OnDestroy steps may have given copies back too.
+  Spares& entry = Entry(source);
+  entry.made = std::max(entry.made, entry.copies.size() + 1);  // a copy the pool did not make
+  entry.copies.emplace_back(copy);
 }
 
 }  // namespace engine

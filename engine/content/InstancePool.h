@@ -45,8 +45,10 @@ class InstancePool : public EngineService {
   struct Spares {
     Ref<Template> source;
     std::vector<Ref<SceneObject>> copies;  // copies a scene load destroyed read absent
+    size_t made = 0;                       // copies made new; the list has room for all of them
   };
   Spares* Find(const Template& source);
+  Spares& Entry(const Template& source);
   SceneObject* Make(const Template& source, const Vector3* position, const Quaternion* rotation,
                     Transform* parent);
 

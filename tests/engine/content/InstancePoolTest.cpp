@@ -2,6 +2,7 @@
 // and comes out of the next Take as a new copy made from the template, in the
 // same memory.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,32 @@ TEST_F(InstancePoolTest, ACopyThatNoLongerMatchesItsTemplateIsDestroyed) {
   SceneObject* fresh = pool().Take(*cart);
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->GetComponent<Lifecycle>()->label, "cart");
+  EXPECT_EQ(CountLines(LogType::Error), 0);
+}
+
+TEST_F(InstancePoolTest, EveryCopyGivenBackIsKeptAcrossScenes) {
+  ASSERT_TRUE(cart);
+  engine.AddScene("empty", [](Engine&) {});
+  for (int round = 0; round < 2; ++round) {
+    // New copies, taken while others are out, and one the pool did not make.
+    std::vector<SceneObject*> out;
+    for (int i = 0; i < 3; ++i) out.push_back(pool().Take(*cart));
+    out.push_back(Instantiate(*cart));
+    for (SceneObject* copy : out) {
+      ASSERT_TRUE(copy);
+      pool().Give(*cart, *copy);
+    }
+    EXPECT_EQ(pool().Kept(*cart), 4u);
+    std::vector<SceneObject*> again;
+    for (int i = 0; i < 4; ++i) again.push_back(pool().Take(*cart));
+    std::sort(out.begin(), out.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, out) << "round " << round;
+    for (SceneObject* copy : again) pool().Give(*cart, *copy);
+    // The scene load takes the kept copies with it; the next round makes them anew.
+    ASSERT_TRUE(engine.LoadScene("empty"));
+    EXPECT_EQ(pool().Kept(*cart), 0u);
+  }
   EXPECT_EQ(CountLines(LogType::Error), 0);
 }
 

@@ -1,5 +1,8 @@
 // Buttons bound in scene documents, toggles, bars, sliders, layouts and scroll views.
 
+#include <memory>
+#include <vector>
+
 #include "engine/content/JsonContent.h"
 #include "engine/core/Handlers.h"
 #include "engine/ui/ClippingPanel.h"
@@ -100,6 +103,20 @@ TEST_F(ControlsTest, HandlerListEditsAndMissingHandlers) {
   b.Click();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 2, 3}));
   EXPECT_EQ(script.plays, 2);
+
+  // A handler that calls its own list again; what a callback holds goes with the list.
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = token;
+  int depth = 0;
+  list.ReplaceWith([&, held = std::move(token)] {
+    order.push_back(4);
+    if (depth++ == 0) b.Click();
+  });
+  list.Append([&] { order.push_back(5); });
+  b.Click();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 2, 3, 4, 4, 5, 5}));
+  list.Clear();
+  EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(ControlsTest, TogglesOfAGroupAreExclusive) {

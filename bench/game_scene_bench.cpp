@@ -2,9 +2,11 @@
 // managers are made (the profile among them, on a data directory of its own), a
 // run starts on Trainyard and the trolley drives. One benchmark frame is one engine step in
 // the middle of that drive. Track models and pickup effects come from the
-// engine's pool of copies, so only these frames allocate: the first copy of a
-// track model or effect (a new world's pieces), the build of the next scene
-// (its music is loaded then) and the profile's saves. It runs offline, as the
+// engine's pool of copies, and the track models are made when the run first
+// starts, so only these frames allocate: a track model or effect needed more
+// often at once than the pool holds, the build of the next scene (its music is
+// loaded then), coin lines longer than a reused model held before, the
+// heartbeat of the offline network client and the profile's saves. It runs offline, as the
 // tests do. The trolley drives invincible, so that the track's obstacles
 // neither slow nor end the drive.
 

@@ -72,6 +72,18 @@ SceneObject* InstancePool::Make(const Template& source, const Vector3* position,
   return Instantiate(source, parent);
 }
 
+void InstancePool::Warm(const Template& source, size_t count) {
+  if (Kept(source) >= count) return;
+  std::vector<SceneObject*> taken;
+  taken.reserve(count);
+  while (taken.size() < count)
+    if (SceneObject* copy = Take(source))
+      taken.push_back(copy);
+    else
+      break;
+  for (SceneObject* copy : taken) Give(source, *copy);
+}
+
 void InstancePool::Give(const Template& source, SceneObject& copy) {
   if (!copy.Alive()) return;
   Spares* spares = Find(source);

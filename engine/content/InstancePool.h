@@ -38,6 +38,12 @@ class InstancePool : public EngineService {
   // longer matches the template (objects added or removed under it) is destroyed instead.
   void Give(const Template& source, SceneObject& copy);
 
+  // Keeps `count` copies of the template (kept ones count, new ones are made), so that as many
+  // Takes allocate nothing. The new copies wake and end as any copy does;
+  // a caller whose copies' wake must leave no trace (draws from the shared random stream) puts
+  // back what it touches.
+  void Warm(const Template& source, size_t count);
+
   // The copies kept for the template (for tests and diagnostics).
   size_t Kept(const Template& source) const;
 

@@ -197,7 +197,8 @@ bool Match(const Template& source, SceneObject& root,
   CollectPreOrder(root, -1, order);
   if (order.size() != count) return false;
   made.objects.resize(count);
-  made.components.resize(count);
+  // The lists past `count` stay with their room for the next, larger tree.
+  if (made.components.size() < count) made.components.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const content::ObjectData& d = source.objects[i];
     SceneObject& o = *order[i].first;

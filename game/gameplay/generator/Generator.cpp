@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Enum.h"
+#include "engine/content/InstancePool.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Ascii.h"
 #include "engine/core/Log.h"
@@ -233,9 +236,44 @@ void Generator::Allocate() {
             for (const Piece& p : group.m_pieces) measure(p);
       }
     }
+    p_WarmTrackModels(size_t(count));
     p_Allocated = true;
   }
   if (hooks.MakeTrolleyRandomizer) hooks.MakeTrolleyRandomizer();
+}
+
+// Each track model and overlay gets as many copies as the scenes have pieces of it (never more
+// than there are map pieces: a scene's pieces and the next one's stand at once), made now and
+// kept in the engine's pool, so that the drive takes them rather than building them. Their wake
+// draws from the shared random stream; the stream is put back, so the run draws as it would
+// without them.
+void Generator::p_WarmTrackModels(size_t most) {
+  if (!m_SceneDefinitions) return;
+  std::vector<std::pair<const engine::Template*, size_t>> needed;
+  const auto count = [&needed](const Piece& piece) {
+    if (!piece.m_name) return;
+    for (const engine::Template* model :
+         {piece.m_name->m_model.Get(), piece.m_name->m_overlay.Get()}) {
+      if (!model) continue;
+      auto it = std::find_if(needed.begin(), needed.end(),
+                             [model](const auto& entry) { return entry.first == model; });
+      if (it == needed.end())
+        needed.emplace_back(model, 1);
+      else
+        ++it->second;
+    }
+  };
+  for (const Scene& scene : m_SceneDefinitions->m_scenes) {
+    for (const Piece& p : scene.m_inTransition) count(p);
+    for (const Piece& p : scene.m_outTransition) count(p);
+    for (const Section& section : scene.m_sections)
+      for (const Pieces& group : section.m_piecesGroup)
+        for (const Piece& p : group.m_pieces) count(p);
+  }
+  const engine::RandomState drawn = engine::Random::State();
+  auto& pool = GetEngine().Service<engine::InstancePool>();
+  for (const auto& [model, uses] : needed) pool.Warm(*model, std::min(uses, most));
+  engine::Random::SetState(drawn);
 }
 
 void Generator::StartGenerator(EnvironmentController* env) {

@@ -172,5 +172,24 @@ TEST_F(InstancePoolTest, EveryCopyGivenBackIsKeptAcrossScenes) {
   EXPECT_EQ(CountLines(LogType::Error), 0);
 }
 
+TEST_F(InstancePoolTest, WarmingKeepsCopiesForTheNextTakes) {
+  ASSERT_TRUE(cart);
+  SceneObject* out = pool().Take(*cart);  // in use: not one of the kept
+  ASSERT_TRUE(out);
+  pool().Warm(*cart, 3);
+  EXPECT_EQ(pool().Kept(*cart), 3u);
+  pool().Warm(*cart, 2);  // enough are kept already: nothing is made
+  EXPECT_EQ(pool().Kept(*cart), 3u);
+  g_calls.clear();
+  std::vector<SceneObject*> taken;
+  for (int i = 0; i < 3; ++i) taken.push_back(pool().Take(*cart));
+  EXPECT_EQ(pool().Kept(*cart), 0u);
+  EXPECT_EQ(std::count(taken.begin(), taken.end(), out), 0);
+  std::sort(taken.begin(), taken.end());
+  EXPECT_EQ(std::unique(taken.begin(), taken.end()), taken.end());
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "Awake cart"), 3);
+  EXPECT_EQ(CountLines(LogType::Error), 0);
+}
+
 }  // namespace
 }  // namespace engine::testing

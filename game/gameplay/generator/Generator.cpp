@@ -64,6 +64,19 @@ bool IsWorldUnlocked(const std::string&) {
   return true;
 }
 
+// Calls `visit` with every piece the scene group holds: each scene's transitions and every piece
+// of every section's groups.
+template <typename Visit>
+void ForEachPiece(const SceneGroup& group, Visit&& visit) {
+  for (const Scene& scene : group.m_scenes) {
+    for (const Piece& p : scene.m_inTransition) visit(p);
+    for (const Piece& p : scene.m_outTransition) visit(p);
+    for (const Section& section : scene.m_sections)
+      for (const Pieces& pieces : section.m_piecesGroup)
+        for (const Piece& p : pieces.m_pieces) visit(p);
+  }
+}
+
 }  // namespace
 
 GeneratorHooks& Generator::Hooks() {
@@ -228,13 +241,7 @@ void Generator::Allocate() {
         for (const auto& rail : piece.m_name->m_paths)
           if (rail && rail->m_length > 0) p_ShortestRail = std::min(p_ShortestRail, rail->m_length);
       };
-      for (const Scene& scene : m_SceneDefinitions->m_scenes) {
-        for (const Piece& p : scene.m_inTransition) measure(p);
-        for (const Piece& p : scene.m_outTransition) measure(p);
-        for (const Section& section : scene.m_sections)
-          for (const Pieces& group : section.m_piecesGroup)
-            for (const Piece& p : group.m_pieces) measure(p);
-      }
+      ForEachPiece(*m_SceneDefinitions, measure);
     }
     p_WarmTrackModels(size_t(count));
     p_Allocated = true;
@@ -263,13 +270,7 @@ void Generator::p_WarmTrackModels(size_t most) {
         ++it->second;
     }
   };
-  for (const Scene& scene : m_SceneDefinitions->m_scenes) {
-    for (const Piece& p : scene.m_inTransition) count(p);
-    for (const Piece& p : scene.m_outTransition) count(p);
-    for (const Section& section : scene.m_sections)
-      for (const Pieces& group : section.m_piecesGroup)
-        for (const Piece& p : group.m_pieces) count(p);
-  }
+  ForEachPiece(*m_SceneDefinitions, count);
   const engine::RandomState drawn = engine::Random::State();
   auto& pool = GetEngine().Service<engine::InstancePool>();
   for (const auto& [model, uses] : needed) pool.Warm(*model, std::min(uses, most));

@@ -25,6 +25,38 @@ engine::Vector3 Billboard::s_CameraView = engine::Vector3::Zero();
 
 namespace {
 
+// The same bits, so that a turn skipped writes nothing SetRotation would not
+// (and a NaN matches itself).
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// (view, 0) * direction for the camera as published, made once for all the
+// billboards that roll: a roll about the unit view by a is
+// cos a/2 + sin a/2 (view, 0), so the rolled rotation is
+// direction * cos a/2 + this * sin a/2.
+struct ViewDirectionProduct {
+  bool made = false;
+  engine::Quaternion direction;
+  engine::Vector3 view;
+  engine::Quaternion product;
+};
+ViewDirectionProduct g_ViewDirection;
+
+const engine::Quaternion& ViewTimesDirection() {
+  ViewDirectionProduct& p = g_ViewDirection;
+  if (!p.made || !Same(p.direction, Billboard::s_Direction) ||
+      !Same(p.view, Billboard::s_CameraView)) {
+    const engine::Vector3& v = Billboard::s_CameraView;
+    p.direction = Billboard::s_Direction;
+    p.view = v;
+    p.product = engine::Quaternion{v.x, v.y, v.z, 0} * p.direction;
+    p.made = true;
+  }
+  return p.product;
+}
+
 // The camera data is class-wide; each engine starts from a camera at the
 // origin with no rotation and no view.
 const bool kCameraDataReset = [] {
@@ -32,6 +64,7 @@ const bool kCameraDataReset = [] {
     Billboard::s_Direction = engine::Quaternion::Identity();
     Billboard::s_CameraPosition = engine::Vector3::Zero();
     Billboard::s_CameraView = engine::Vector3::Zero();
+    g_ViewDirection = ViewDirectionProduct{};
   });
   return true;
 }();
@@ -39,13 +72,6 @@ const bool kCameraDataReset = [] {
 // Own orders are int32, so a base within this margin of the int32 range
 // keeps base + own order inside it.
 constexpr int64_t kBaseLimit = int64_t(std::numeric_limits<int32_t>::max()) / 2;
-
-// The same bits, so that a turn skipped writes nothing SetRotation would not
-// (and a NaN matches itself).
-template <class T>
-bool Same(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 }  // namespace
 
@@ -121,9 +147,13 @@ void Billboard::LateUpdate() {
         p_RollCos = std::cos(lHalf);
         p_RollAngle = m_rotation;
       }
-      const engine::Vector3& v = s_CameraView;
-      p_World = engine::Quaternion{v.x * p_RollSin, v.y * p_RollSin, v.z * p_RollSin, p_RollCos} *
-                p_World;
+      // The roll (view sin a/2, cos a/2) times the direction, spelt out
+      // with the product every billboard shares.
+      const engine::Quaternion& d = s_Direction;
+      const engine::Quaternion& w = ViewTimesDirection();
+      const float c = p_RollCos;
+      const float sn = p_RollSin;
+      p_World = {d.x * c + w.x * sn, d.y * c + w.y * sn, d.z * c + w.z * sn, d.w * c + w.w * sn};
     }
     p_WorldDirection = s_Direction;
     p_WorldView = s_CameraView;

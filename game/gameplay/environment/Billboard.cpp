@@ -1,5 +1,6 @@
 #include "game/gameplay/environment/Billboard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -23,6 +25,38 @@ engine::Vector3 Billboard::s_CameraView = engine::Vector3::Zero();
 
 namespace {
 
+// The same bits, so that a turn skipped writes nothing SetRotation would not
+// (and a NaN matches itself).
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// (view, 0) * direction for the camera as published, made once for all the
+// billboards that roll: a roll about the unit view by a is
+// cos a/2 + sin a/2 (view, 0), so the rolled rotation is
+// direction * cos a/2 + this * sin a/2.
+struct ViewDirectionProduct {
+  bool made = false;
+  engine::Quaternion direction;
+  engine::Vector3 view;
+  engine::Quaternion product;
+};
+ViewDirectionProduct g_ViewDirection;
+
+const engine::Quaternion& ViewTimesDirection() {
+  ViewDirectionProduct& p = g_ViewDirection;
+  if (!p.made || !Same(p.direction, Billboard::s_Direction) ||
+      !Same(p.view, Billboard::s_CameraView)) {
+    const engine::Vector3& v = Billboard::s_CameraView;
+    p.direction = Billboard::s_Direction;
+    p.view = v;
+    p.product = engine::Quaternion{v.x, v.y, v.z, 0} * p.direction;
+    p.made = true;
+  }
+  return p.product;
+}
+
 // The camera data is class-wide; each engine starts from a camera at the
 // origin with no rotation and no view.
 const bool kCameraDataReset = [] {
@@ -30,6 +64,7 @@ const bool kCameraDataReset = [] {
     Billboard::s_Direction = engine::Quaternion::Identity();
     Billboard::s_CameraPosition = engine::Vector3::Zero();
     Billboard::s_CameraView = engine::Vector3::Zero();
+    g_ViewDirection = ViewDirectionProduct{};
   });
   return true;
 }();
@@ -38,20 +73,18 @@ const bool kCameraDataReset = [] {
 // keeps base + own order inside it.
 constexpr int64_t kBaseLimit = int64_t(std::numeric_limits<int32_t>::max()) / 2;
 
-// The same bits, so that a turn skipped writes nothing SetRotation would not.
-bool Same(const engine::Quaternion& a, const engine::Quaternion& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 }  // namespace
 
 int32_t DepthSortBase(float depthAlongView) {
   const double hundredths = double(depthAlongView) * 100.0;
-  if (std::isnan(hundredths)) return 32767;
-  const double base = 32767.0 - std::trunc(hundredths);
-  if (base >= double(kBaseLimit)) return int32_t(kBaseLimit);
-  if (base <= double(-kBaseLimit)) return int32_t(-kBaseLimit);
-  return int32_t(base);
+  // Beyond this the base is held at a limit; within it the integer cast
+  // truncates towards zero, with no rounding call.
+  constexpr double kFar = 4.0 * double(kBaseLimit);
+  if (!(hundredths > -kFar && hundredths < kFar)) {
+    if (std::isnan(hundredths)) return 32767;
+    return int32_t(hundredths > 0 ? -kBaseLimit : kBaseLimit);
+  }
+  return int32_t(std::clamp(32767 - int64_t(hundredths), -kBaseLimit, kBaseLimit));
 }
 
 SpriteData::SpriteData(engine::SpriteRenderer* spriteRender)
@@ -98,33 +131,51 @@ void Billboard::Awake() {
 }
 
 void Billboard::LateUpdate() {
-  engine::Transform* lTransform = m_Transform.Get();
-  if (!lTransform) return;
-  engine::Quaternion lRotation = s_Direction;
-  // A zero view is no axis to turn about.
-  if (m_randomRotation && s_CameraView.SqrMagnitude() > 0) {
-    const engine::Vector3& v = s_CameraView;
-    if (p_TurnView.x != v.x || p_TurnView.y != v.y || p_TurnView.z != v.z ||
-        p_TurnAngle != m_rotation) {
-      p_Turn = engine::Quaternion::AngleAxis(m_rotation, s_CameraView);
-      p_TurnView = s_CameraView;
-      p_TurnAngle = m_rotation;
+  engine::Transform& lTransform = GetTransform();
+  // The world rotation asked for, made again only when what it is made from
+  // changed (on a straight stretch the camera keeps its rotation).
+  const bool lNewWorld = !p_WorldMade || !Same(p_WorldDirection, s_Direction) ||
+                         !Same(p_WorldView, s_CameraView) || m_randomRotation != p_WorldRandom ||
+                         (m_randomRotation && !Same(p_WorldRotation, m_rotation));
+  if (lNewWorld) {
+    p_World = s_Direction;
+    // A zero view is no axis to turn about.
+    if (m_randomRotation && s_CameraView.SqrMagnitude() > 0) {
+      if (!Same(p_RollAngle, m_rotation)) {
+        const float lHalf = m_rotation * engine::Mathf::Deg2Rad * 0.5f;
+        p_RollSin = std::sin(lHalf);
+        p_RollCos = std::cos(lHalf);
+        p_RollAngle = m_rotation;
+      }
+      // The roll (view sin a/2, cos a/2) times the direction, spelt out
+      // with the product every billboard shares.
+      const engine::Quaternion& d = s_Direction;
+      const engine::Quaternion& w = ViewTimesDirection();
+      const float c = p_RollCos;
+      const float sn = p_RollSin;
+      p_World = {d.x * c + w.x * sn, d.y * c + w.y * sn, d.z * c + w.z * sn, d.w * c + w.w * sn};
     }
-    lRotation = p_Turn * lRotation;
+    p_WorldDirection = s_Direction;
+    p_WorldView = s_CameraView;
+    p_WorldRotation = m_rotation;
+    p_WorldRandom = m_randomRotation;
+    p_WorldMade = true;
   }
-  const engine::Transform* lParent = lTransform->Parent();
+  // The local rotation that gives it, made as Transform::SetRotation makes
+  // it, and written only when it differs.
+  const engine::Transform* lParent = lTransform.Parent();
   const engine::Quaternion lParentRotation =
       lParent ? lParent->Rotation() : engine::Quaternion::Identity();
-  if (!p_Turned || !Same(p_TurnedTo, lRotation) || !Same(p_TurnedParent, lParentRotation) ||
-      !Same(p_TurnedLocal, lTransform->LocalRotation())) {
-    lTransform->SetRotation(lRotation);
-    p_Turned = true;
-    p_TurnedTo = lRotation;
-    p_TurnedParent = lParentRotation;
-    p_TurnedLocal = lTransform->LocalRotation();
+  const bool lNewParent = !Same(lParentRotation, p_Parent);
+  if (lNewWorld || lNewParent || !Same(p_Local, lTransform.LocalRotation())) {
+    if (lNewParent) {
+      p_Parent = lParentRotation;
+      p_ParentInverse = engine::Quaternion::Inverse(lParentRotation);
+    }
+    p_Local = lParent ? p_ParentInverse * p_World : p_World;
+    if (!Same(p_Local, lTransform.LocalRotation())) lTransform.SetLocalRotation(p_Local);
   }
-  const float lDepth =
-      engine::Vector3::Dot(lTransform->Position() - s_CameraPosition, s_CameraView);
+  const float lDepth = engine::Vector3::Dot(lTransform.Position() - s_CameraPosition, s_CameraView);
   const int32_t lBase = DepthSortBase(lDepth);
   for (SpriteData& lSprite : p_Sprites) lSprite.Sort(lBase);
 }

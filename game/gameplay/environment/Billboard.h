@@ -7,6 +7,7 @@
 // same rule, so it stands among the billboards of the track.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -58,17 +59,26 @@ class Billboard : public engine::Behaviour {
   float m_rotation = 0;  // degrees about the view, when m_randomRotation
 
  private:
-  // The turn about the view, kept while the view stays the same.
-  engine::Vector3 p_TurnView;
-  float p_TurnAngle = 0;
-  engine::Quaternion p_Turn = engine::Quaternion::Identity();
-  // The last turn given: the world rotation asked for, the parent's rotation
-  // then and the local rotation it made. While all three hold, the same turn
-  // would write the same local rotation, so it is not made again.
-  bool p_Turned = false;
-  engine::Quaternion p_TurnedTo;
-  engine::Quaternion p_TurnedParent;
-  engine::Quaternion p_TurnedLocal;
+  // The world rotation asked for (the camera's, rolled about the view when
+  // m_randomRotation) and the camera data and roll it was made from.
+  bool p_WorldMade = false;
+  bool p_WorldRandom = false;
+  float p_WorldRotation = 0;
+  engine::Vector3 p_WorldView;
+  engine::Quaternion p_WorldDirection;
+  engine::Quaternion p_World = engine::Quaternion::Identity();
+  // The roll's half-angle sine and cosine, made for p_RollAngle: while the
+  // angle stays, the roll about a unit view is the view scaled, with no trig.
+  float p_RollAngle = std::numeric_limits<float>::quiet_NaN();
+  float p_RollSin = 0;
+  float p_RollCos = 1;
+  // The parent's world rotation last seen and its inverse, so that a parent
+  // that stays where it is costs no division per frame.
+  engine::Quaternion p_Parent = engine::Quaternion::Identity();
+  engine::Quaternion p_ParentInverse = engine::Quaternion::Inverse(engine::Quaternion::Identity());
+  // The local rotation last given: while it, the world rotation and the
+  // parent's rotation all hold, the turn would write the same value.
+  engine::Quaternion p_Local;
 };
 
 // On the game camera: publishes the camera's roll-free rotation, position and

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -164,6 +165,69 @@ TEST_F(BillboardTest, EveryBillboardDrawsItsRollAtWakeAndRollsAboutTheView) {
   engine.Step();
   const Quaternion rolled = Quaternion::AngleAxis(first, {0, 0, 1}) * Billboard::s_Direction;
   EXPECT_LT(Quaternion::Angle(rolling.GetTransform().Rotation(), rolled), 1e-3f);
+}
+
+// The turn is kept between frames and made again only when something it is
+// made from changes: after each change the group still faces the camera,
+// rolled where it rolls, and sorts by its depth.
+TEST_F(BillboardTest, AfterEachChangeTheGroupStillFacesTheCameraAndSorts) {
+  engine::SceneObject& holder = engine.CreateObject("Holder");
+  holder.GetTransform().SetPositionAndRotation({1, 0, 4}, Quaternion::Euler(10, 70, 5));
+  Billboard& group = Group({0, 0, 10}, true);
+  engine::Transform& t = group.GetTransform();
+  t.SetParent(&holder.GetTransform());
+  Billboard::s_Direction = Quaternion::Euler(0, 30, 0);
+  Billboard::s_CameraView = Billboard::s_Direction * Vector3::Forward();
+  Billboard::s_CameraPosition = Vector3::Zero();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"the first frame", [] {}},
+      {"nothing changes", [] {}},
+      {"the camera turns",
+       [] {
+         Billboard::s_Direction = Quaternion::Euler(-8, 50, 0);
+         Billboard::s_CameraView = Billboard::s_Direction * Vector3::Forward();
+       }},
+      {"the camera tilts with the same view",
+       [] { Billboard::s_Direction = Quaternion::Euler(-8, 50, 20); }},
+      {"the camera moves",
+       [] {
+         Billboard::s_CameraPosition = {2, 1, -3};
+       }},
+      {"the holder turns",
+       [&] {
+         holder.GetTransform().Rotate({0, 25, 0});
+       }},
+      {"the holder moves",
+       [&] {
+         holder.GetTransform().Translate({0, 0, 6});
+       }},
+      {"something else turns the group", [&] { t.SetLocalRotation(Quaternion::Euler(0, 0, 90)); }},
+      {"a new roll", [&] { group.m_rotation = 45; }},
+      {"the roll is switched off", [&] { group.m_randomRotation = false; }},
+      {"the roll is switched on", [&] { group.m_randomRotation = true; }},
+      {"a zero view", [] { Billboard::s_CameraView = Vector3::Zero(); }},
+      {"a view again",
+       [] { Billboard::s_CameraView = Billboard::s_Direction * Vector3::Forward(); }},
+      {"the group leaves its holder", [&] { t.SetParent(nullptr); }},
+      {"the camera turns again", [] { Billboard::s_Direction = Quaternion::Euler(3, -40, 0); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    engine.Step();
+    const Vector3 view = Billboard::s_CameraView;
+    const Quaternion expected =
+        group.m_randomRotation && view.SqrMagnitude() > 0
+            ? Quaternion::AngleAxis(group.m_rotation, view) * Billboard::s_Direction
+            : Billboard::s_Direction;
+    EXPECT_LT(Quaternion::Angle(t.Rotation(), expected), 1e-3f) << c.name;
+    const int32_t base =
+        DepthSortBase(Vector3::Dot(t.Position() - Billboard::s_CameraPosition, view));
+    EXPECT_EQ(Orders(group), (std::vector<int32_t>{base, base + 2})) << c.name;
+  }
 }
 
 TEST_F(BillboardTest, SceneryMovesWithTheCartOrWithTime) {

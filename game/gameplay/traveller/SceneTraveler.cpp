@@ -165,11 +165,16 @@ SceneTraveler SceneTraveler::ProjectOntoPrimaryCurve() const {
   if (ps_ScanResults.capacity() < 8) ps_ScanResults.reserve(8);
   if (p_mapPiece)
     p_mapPiece->ScanPlaneIntersectionPoints(localPosition(), localScanTangent(), ps_ScanResults);
+  const SceneTraveler* chosen = PrimaryAmong(ps_ScanResults);
+  return chosen ? *chosen : *this;
+}
+
+const SceneTraveler* SceneTraveler::PrimaryAmong(const std::vector<SceneTraveler>& results) {
   // Rails 1 and 3 are the primary ones. Results come in rail order, so the
   // lower-index clause never replaces a candidate.
   const SceneTraveler* chosen = nullptr;
   int chosenIndex = -1;
-  for (const SceneTraveler& result : ps_ScanResults) {
+  for (const SceneTraveler& result : results) {
     const int index = result.GetTrackIndex();
     if (index == -1) continue;
     if (!chosen) {
@@ -183,5 +188,5 @@ SceneTraveler SceneTraveler::ProjectOntoPrimaryCurve() const {
       chosenIndex = index;
     }
   }
-  return chosen ? *chosen : *this;
+  return chosen;
 }

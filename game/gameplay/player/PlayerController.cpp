@@ -386,6 +386,7 @@ void PlayerController::ScanTrack(float speed) {
   if (!ahead) return;
   const bool hadLeft = m_jumpLeftPoint.IsValid();
   const bool hadRight = m_jumpRightPoint.IsValid();
+  if (hadLeft && hadRight) return;  // no point ahead can beat a distance of 0
   p_SelectTargets(m_forwardScanPoints, m_playerForwardsTraveler, hadLeft ? 0 : kFar,
                   hadRight ? 0 : kFar);
   // Look-ahead winners go back level with the player, along their own rails.

@@ -11,6 +11,9 @@ using engine::Vector3;
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+// A thousandth of a unit along a unit normal: far beyond the rounding of a
+// curve's points, far below anything a rail's shape holds.
+constexpr float kHullMargin = 1e-3f;
 
 float Clamp01(float v) {
   return v < 0 ? 0 : (v > 1 ? 1 : v);
@@ -155,6 +158,16 @@ float Bezier::AproxDistance(float t) const {
 
 float Bezier::IntersectPlane(const Vector3& point, const Vector3& normal) const {
   if (p_stright) return Segment(p_p0, p_p3).IntersectPlane(point, normal);
+  // The curve lies inside the hull of its four points: with all of them clearly
+  // on one side (by more than rounding could move a point of the curve), no
+  // piece of it meets the plane.
+  const float margin = kHullMargin * normal.Magnitude();
+  const float d0 = Vector3::Dot(normal, p_p0 - point);
+  const float d1 = Vector3::Dot(normal, p_p1 - point);
+  const float d2 = Vector3::Dot(normal, p_p2 - point);
+  const float d3 = Vector3::Dot(normal, p_p3 - point);
+  if (d0 > margin && d1 > margin && d2 > margin && d3 > margin) return kNaN;
+  if (d0 < -margin && d1 < -margin && d2 < -margin && d3 < -margin) return kNaN;
   float best = kNaN;
   float bestSqr = 0;
   Vector3 from = p_p0;

@@ -25,6 +25,8 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // A rail end meets a rail start behind an exit closer than 0.5 units.
 constexpr float kRailMatchSqr = 0.25f;
+// A fixed camera looks back along the piece.
+const Quaternion kHalfTurn = Quaternion::AngleAxis(180, Vector3::Up());
 
 const TrackPath* RailOf(const MapPiece* piece, int railIndex) {
   const Track* track = piece ? piece->track() : nullptr;
@@ -68,8 +70,7 @@ Quaternion SceneTraveler::rotation() const {
 
 Quaternion SceneTraveler::cameraRotation() const {
   const Track* track = p_mapPiece ? p_mapPiece->track() : nullptr;
-  if (track && track->fixedCameraDirection)
-    return Quaternion::AngleAxis(180, Vector3::Up()) * p_mapPiece->rotation();
+  if (track && track->fixedCameraDirection) return kHalfTurn * p_mapPiece->rotation();
   return rotation();
 }
 

@@ -82,8 +82,10 @@ void BM_PlayerFrameOnABusyStretch(benchmark::State& state) {
   player._magnetTime = 1e9f;
   player._cartTilt = 0.5f;
   player.SetCheatInvincibility(true);  // the obstacle's one hit leaves the state alone
-  // Each frame starts from the same place, so the run never leaves the stretch.
+  // Each frame starts from the same place at the same speed, so the run never
+  // leaves the stretch and the magnet never reaches a coin beyond the ones put here.
   const SceneTraveler place = player.m_playerTraveler;
+  const float speed = TrolleyState::Speed();
   player.Update();
 
   // The objects, on this piece and the next.
@@ -93,7 +95,7 @@ void BM_PlayerFrameOnABusyStretch(benchmark::State& state) {
   const engine::Vector3 right = player.GetTransform().Right();
   struct Placed {
     PelkObjectRuntime* obj;
-    engine::Vector3 position;
+    engine::Vector3 localPosition;  // under the track model, where it was put
   };
   std::vector<Placed> coins;
   MapPiece* pieces[] = {place.current(), place.current()->GetNext(0)};
@@ -110,7 +112,7 @@ void BM_PlayerFrameOnABusyStretch(benchmark::State& state) {
     const engine::Vector3 position =
         at + ahead * (5.0f + 0.5f * float(i)) + right * float(i % 3 - 1);
     if (PelkObjectRuntime* coin = put(generator.m_Coin, pieces[i % 2], position))
-      coins.push_back({coin, position});
+      coins.push_back({coin, coin->GetTransform().LocalPosition()});
   }
   put(engine::Resources::Load<PelkObjectDef>("Levels/Objects/barrier"), pieces[0], at);
   if (PelkObjectRuntime* train = put(engine::Resources::Load<PelkObjectDef>("Levels/Objects/train"),
@@ -118,10 +120,11 @@ void BM_PlayerFrameOnABusyStretch(benchmark::State& state) {
     train->m_MeetingPointTraveller = place;
   const auto frame = [&] {
     player.m_playerTraveler = place;
+    TrolleyState::Speed(speed);
     player._currentEnergy = 150;  // never runs dry, so the state stays
     for (const Placed& c : coins) {
       c.obj->_moveTowards = false;
-      c.obj->GetTransform().SetPosition(c.position);
+      c.obj->GetTransform().SetLocalPosition(c.localPosition);
     }
     player.Update();
   };

@@ -50,6 +50,8 @@ constexpr float kLandingSparksTime = 0.25f;  // seconds of game time
 constexpr int kMagnetMask = int(HeightFlags::magnet);
 const Vector3 kStartCameraOffset{0, Constants::CameraOffsetY, 12.25f};
 constexpr float kStartFov = 60;
+// From a rail's direction to its left.
+const Quaternion kLeftTurn = Quaternion::AngleAxis(-90, Vector3::Up());
 
 float Clamp01(float v) {
   return v < 0 ? 0 : (v > 1 ? 1 : v);
@@ -71,6 +73,14 @@ struct VictoryPoseHook {
     if (self) self->TryVictoryPose();
   }
 };
+
+// The same place on the same curve of the same piece.
+bool SameSpot(const SceneTraveler& a, const SceneTraveler& b) {
+  const TrackTraveler& x = a.trackTraveler();
+  const TrackTraveler& y = b.trackTraveler();
+  return a.current() == b.current() && x.Path() == y.Path() && x.curveIndex() == y.curveIndex() &&
+         x.curve() == y.curve() && x.curveDistance() == y.curveDistance();
+}
 
 // Shows or hides an object, touching it only when its state differs.
 void Show(const engine::Ref<engine::Transform>& anchor, bool visible) {
@@ -207,7 +217,7 @@ void PlayerController::Update() {
 
   if (m_playerTraveler.IsValid()) {
     p_PositionTrolley(dt);
-    m_PrimaryProjection = m_playerTraveler.ProjectOntoPrimaryCurve();
+    m_PrimaryProjection = p_ProjectOntoPrimaryCurve();
     p_Contacts();
     if (p_DiedThisFrame()) return;
   }
@@ -225,8 +235,12 @@ void PlayerController::p_EndLookBack() {
 
 void PlayerController::p_UndoLean() {
   if (m_TiltTransform) {
-    m_TiltTransform->SetLocalPosition(Vector3::Zero());
-    m_TiltTransform->SetLocalRotation(Quaternion::Identity());
+    // A frame without a lean left the tilter in place: its world values stand.
+    const Vector3& at = m_TiltTransform->LocalPosition();
+    const Quaternion& turn = m_TiltTransform->LocalRotation();
+    if (at.x != 0 || at.y != 0 || at.z != 0) m_TiltTransform->SetLocalPosition(Vector3::Zero());
+    if (turn.x != 0 || turn.y != 0 || turn.z != 0 || turn.w != 1)
+      m_TiltTransform->SetLocalRotation(Quaternion::Identity());
   }
   if (m_CurrentChar) m_CurrentChar->GetTransform().SetRotation(Quaternion::Identity());
 }
@@ -353,6 +367,7 @@ void PlayerController::ScanTrack(float speed) {
   if (piece)
     piece->ScanPlaneIntersectionPoints(m_playerTraveler.localPosition(),
                                        m_playerTraveler.localScanTangent(), m_planeScanPoints);
+  p_PlaneScan = {m_playerTraveler, p_ResetCount, true};
 
   const float lookAhead = speed * kLookAheadTime;
   m_playerForwardsTraveler = m_playerTraveler;
@@ -371,6 +386,7 @@ void PlayerController::ScanTrack(float speed) {
   if (!ahead) return;
   const bool hadLeft = m_jumpLeftPoint.IsValid();
   const bool hadRight = m_jumpRightPoint.IsValid();
+  if (hadLeft && hadRight) return;  // no point ahead can beat a distance of 0
   p_SelectTargets(m_forwardScanPoints, m_playerForwardsTraveler, hadLeft ? 0 : kFar,
                   hadRight ? 0 : kFar);
   // Look-ahead winners go back level with the player, along their own rails.
@@ -378,10 +394,21 @@ void PlayerController::ScanTrack(float speed) {
   if (!hadRight && m_jumpRightPoint.IsValid()) m_jumpRightPoint.Advance(-lookAhead);
 }
 
+SceneTraveler PlayerController::p_ProjectOntoPrimaryCurve() {
+  // The plane scan of this frame crossed the same rails from the same place,
+  // unless a manoeuvre or a reset moved the player since.
+  const bool fresh = p_PlaneScan.fresh && p_PlaneScan.resets == p_ResetCount &&
+                     SameSpot(p_PlaneScan.from, m_playerTraveler);
+  p_PlaneScan.fresh = false;
+  if (!fresh) return m_playerTraveler.ProjectOntoPrimaryCurve();
+  const SceneTraveler* chosen = SceneTraveler::PrimaryAmong(m_planeScanPoints);
+  return chosen ? *chosen : m_playerTraveler;
+}
+
 void PlayerController::p_SelectTargets(const std::vector<SceneTraveler>& points,
                                        const SceneTraveler& from, float bestLeft, float bestRight) {
   const Vector3 p = from.position();
-  const Vector3 left = Quaternion::AngleAxis(-90, Vector3::Up()) * from.tangent();
+  const Vector3 left = kLeftTurn * from.tangent();
   for (const SceneTraveler& point : points) {
     const Vector3 d = p - point.position();
     const float q = d.SqrMagnitude();
@@ -453,7 +480,11 @@ void PlayerController::PositionTrolley() {
 
 void PlayerController::p_PositionTrolley(float dt) {
   if (!m_playerTraveler.IsValid()) return;
-  const Quaternion r = m_playerTraveler.cameraRotation();
+  // The camera looks along the rail unless the track fixes its direction.
+  const Quaternion facing = m_playerTraveler.rotation();
+  const Track* track = m_playerTraveler.current()->track();
+  const Quaternion r =
+      track && track->fixedCameraDirection ? m_playerTraveler.cameraRotation() : facing;
   GetTransform().SetPositionAndRotation(m_playerTraveler.position(), r);
   const Vector3 pos = GetTransform().Position();
   const Vector3 up = GetTransform().Up();
@@ -490,7 +521,7 @@ void PlayerController::p_PositionTrolley(float dt) {
   }
 
   if (m_CameraController) m_CameraController->Position(camera, r);
-  if (m_Trolley) m_Trolley->SetPositionAndRotation(root, m_playerTraveler.rotation());
+  if (m_Trolley) m_Trolley->SetPositionAndRotation(root, facing);
   if (m_CurrentChar && m_CharParent) m_CurrentChar->PositionCharacter(m_CharParent->Position());
 }
 

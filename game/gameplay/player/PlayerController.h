@@ -387,6 +387,17 @@ class PlayerController : public SingletonBehaviour<PlayerController> {
   void p_SelectTargets(const std::vector<SceneTraveler>& points, const SceneTraveler& from,
                        float bestLeft, float bestRight);
   void p_PositionTrolley(float dt);
+  // The primary projection, from this frame's plane scan when the player is
+  // still where it was made.
+  SceneTraveler p_ProjectOntoPrimaryCurve();
+
+  // Where this frame's plane scan was made; fresh until the projection reads it.
+  struct PlaneScan {
+    SceneTraveler from;
+    int resets = 0;
+    bool fresh = false;
+  };
+  PlaneScan p_PlaneScan;
 
   int64_t p_DeathFrame = -1;
   // Raised by every reset; a frame whose step restarted the run stops its collisions.

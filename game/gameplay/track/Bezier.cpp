@@ -11,6 +11,9 @@ using engine::Vector3;
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+// A thousandth of a unit along a unit normal: far beyond the rounding of a
+// point's distance from the plane, far below anything a rail's shape holds.
+constexpr float kSideMargin = 1e-3f;
 
 float Clamp01(float v) {
   return v < 0 ? 0 : (v > 1 ? 1 : v);
@@ -155,13 +158,27 @@ float Bezier::AproxDistance(float t) const {
 
 float Bezier::IntersectPlane(const Vector3& point, const Vector3& normal) const {
   if (p_stright) return Segment(p_p0, p_p3).IntersectPlane(point, normal);
+  // A piece of the curve whose two ends lie clearly on one side of the plane (by
+  // far more than rounding could move them) does not meet it; the others are
+  // tested as segments. Each point's side is worked out once.
+  const float margin = kSideMargin * normal.Magnitude();
+  const auto side = [&](const Vector3& p) {
+    const float d = Vector3::Dot(normal, p - point);
+    return d > margin ? 1 : (d < -margin ? -1 : 0);
+  };
   float best = kNaN;
   float bestSqr = 0;
   Vector3 from = p_p0;
+  int fromSide = side(from);
   for (int i = 0; i < numArcPoints - 1; ++i) {
     const Vector3& to = p_arcPoints[i + 1];
-    const float r = Segment(from, to).IntersectPlane(point, normal);
+    const int toSide = side(to);
+    const bool apart = fromSide != 0 && fromSide == toSide;
+    const Segment piece(from, to);
     from = to;
+    fromSide = toSide;
+    if (apart) continue;
+    const float r = piece.IntersectPlane(point, normal);
     if (std::isnan(r)) continue;
     const float t = p_arcTable[i] + Clamp01(r) * (p_arcTable[i + 1] - p_arcTable[i]);
     const float sqr = (Interpolate(t) - point).SqrMagnitude();

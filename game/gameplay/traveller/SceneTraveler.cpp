@@ -25,6 +25,8 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // A rail end meets a rail start behind an exit closer than 0.5 units.
 constexpr float kRailMatchSqr = 0.25f;
+// A fixed camera looks back along the piece.
+const Quaternion kHalfTurn = Quaternion::AngleAxis(180, Vector3::Up());
 
 const TrackPath* RailOf(const MapPiece* piece, int railIndex) {
   const Track* track = piece ? piece->track() : nullptr;
@@ -68,8 +70,7 @@ Quaternion SceneTraveler::rotation() const {
 
 Quaternion SceneTraveler::cameraRotation() const {
   const Track* track = p_mapPiece ? p_mapPiece->track() : nullptr;
-  if (track && track->fixedCameraDirection)
-    return Quaternion::AngleAxis(180, Vector3::Up()) * p_mapPiece->rotation();
+  if (track && track->fixedCameraDirection) return kHalfTurn * p_mapPiece->rotation();
   return rotation();
 }
 
@@ -165,11 +166,16 @@ SceneTraveler SceneTraveler::ProjectOntoPrimaryCurve() const {
   if (ps_ScanResults.capacity() < 8) ps_ScanResults.reserve(8);
   if (p_mapPiece)
     p_mapPiece->ScanPlaneIntersectionPoints(localPosition(), localScanTangent(), ps_ScanResults);
+  const SceneTraveler* chosen = PrimaryAmong(ps_ScanResults);
+  return chosen ? *chosen : *this;
+}
+
+const SceneTraveler* SceneTraveler::PrimaryAmong(const std::vector<SceneTraveler>& results) {
   // Rails 1 and 3 are the primary ones. Results come in rail order, so the
   // lower-index clause never replaces a candidate.
   const SceneTraveler* chosen = nullptr;
   int chosenIndex = -1;
-  for (const SceneTraveler& result : ps_ScanResults) {
+  for (const SceneTraveler& result : results) {
     const int index = result.GetTrackIndex();
     if (index == -1) continue;
     if (!chosen) {
@@ -183,5 +189,5 @@ SceneTraveler SceneTraveler::ProjectOntoPrimaryCurve() const {
       chosenIndex = index;
     }
   }
-  return chosen ? *chosen : *this;
+  return chosen;
 }

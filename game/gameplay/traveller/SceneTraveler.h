@@ -57,6 +57,9 @@ class SceneTraveler {
   // The traveller on the primary rail where the scan plane through this one
   // crosses it; a copy of this one when no rail does.
   SceneTraveler ProjectOntoPrimaryCurve() const;
+  // The projection's choice among the scan results of one piece (in rail
+  // order): the first on a primary rail, else the lowest rail; none when empty.
+  static const SceneTraveler* PrimaryAmong(const std::vector<SceneTraveler>& results);
 
   // Scratch list of every projection: one shared list, valid until the next call.
   static std::vector<SceneTraveler> ps_ScanResults;

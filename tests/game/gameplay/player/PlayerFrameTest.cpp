@@ -196,6 +196,32 @@ TEST(PlayerFrame, ARunRepeatsForTheSameSeedAndStep) {
   EXPECT_NE(first, run(5, 1.0 / 60));
 }
 
+// The primary projection is the one of the player's place after the frame's
+// manoeuvres, on the frames that switch lanes as on the others.
+TEST(PlayerFrame, ThePrimaryProjectionFollowsTheLaneSwitches) {
+  GameScene scene;
+  scene.Start(MakeState<TrolleyIdle>());
+  scene.player->SetCheatInvincibility(true);
+  scene.player->SetCheatNoEnergyDrain(true);
+  int switches = 0;
+  for (int frame = 0; frame < 60 * 30; ++frame) {
+    if (frame % 20 == 0)
+      (frame / 20 % 2 ? scene.player->ControlRight() : scene.player->ControlLeft());
+    const int rail = scene.player->playerTraveller().GetTrackIndex();
+    const MapPiece* piece = scene.player->playerTraveller().current();
+    scene.engine.Step();
+    const SceneTraveler traveller = scene.player->playerTraveller();
+    ASSERT_TRUE(traveller.IsValid()) << "frame " << frame;
+    switches += traveller.current() == piece && traveller.GetTrackIndex() != rail;
+    const SceneTraveler expected = traveller.ProjectOntoPrimaryCurve();
+    const SceneTraveler& projection = scene.player->PrimaryProjection();
+    ASSERT_EQ(projection.current(), expected.current()) << "frame " << frame;
+    ASSERT_EQ(projection.GetTrackIndex(), expected.GetTrackIndex()) << "frame " << frame;
+    ASSERT_EQ(Gap(projection.position(), expected.position()), 0.0f) << "frame " << frame;
+  }
+  EXPECT_GT(switches, 5);
+}
+
 TEST(PlayerFrame, WaitingBeforeTheRunOnlyBobsShowsSparksAndCountsTime) {
   GameScene scene;
   scene.Start(MakeState<DoNothingState>());

@@ -189,6 +189,15 @@ TEST(BezierTest, PlaneCrossings) {
       {"parallel, even inside the plane", kStraight.IntersectPlane({0, 0, 0}, {1, 0, 0}), nan, 0},
       {"at a chord end of a curve", kEven.IntersectPlane({0, 0, -30}, alongZ), 1, 0},
       {"segment end", Segment({0, 0, 0}, {0, 0, -10}).IntersectPlane({0, 0, -10}, alongZ), 1, 0},
+      {"at the start of a curve", kEven.IntersectPlane({0, 0, 0}, alongZ), 0, 0},
+      {"at the start, a long normal", kEven.IntersectPlane({0, 0, 0}, alongZ * 1000), 0, 0},
+      {"before a curve", kEven.IntersectPlane({0, 0, 0.01f}, alongZ), nan, 0},
+      {"beyond a curve", kEven.IntersectPlane({0, 0, -30.01f}, alongZ), nan, 0},
+      // The U reaches z = -7.5; its inner points lie at z = -10.
+      {"where only the inner points reach beyond", kU.IntersectPlane({0, 0, -7}, alongZ), 0.37f,
+       0.02f},
+      {"past the deepest point of a bend", kU.IntersectPlane({2, 0, -7.6f}, alongZ), nan, 0},
+      {"past every point of a bend", kU.IntersectPlane({2, 0, -10.5f}, alongZ), nan, 0},
   };
   for (const Case& c : cases) {
     if (std::isnan(c.expected))

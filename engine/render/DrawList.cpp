@@ -240,9 +240,9 @@ void DrawList::AddWidget(CameraView& view, const Widget& widget, DrawableKind ki
   std::copy(corners.begin(), corners.end(), item.corners);
   if (const Panel* panel = Panel::Find(widget.Owner())) {
     item.panelDepth = panel->Depth();
-    if (auto* clip = dynamic_cast<const ClippingPanel*>(panel)) {
+    if (panel->DerivesFrom(BaseClass::ClippingPanel)) {
       item.clipped = true;
-      item.clip = clip->WorldRect();
+      item.clip = static_cast<const ClippingPanel*>(panel)->WorldRect();
     }
   }
   item.depth = widget.Depth();

@@ -135,12 +135,12 @@ class DrawList {
  private:
   // A drawable that is on this frame, with what every camera needs of it.
   struct Candidate {
-    const Behaviour* component;
-    DrawableKind kind;
-    uint32_t layerBit;
-    const Mesh* mesh;  // mesh kinds
-    Vector3 center;    // mesh kinds: a sphere around the world bounds
-    float radius;
+    const Behaviour* component = nullptr;
+    DrawableKind kind = DrawableKind::Mesh;
+    uint32_t layerBit = 0;
+    const Mesh* mesh = nullptr;  // mesh kinds
+    Vector3 center;              // mesh kinds: a sphere around the world bounds
+    float radius = 0;
   };
 
   void Gather(std::vector<Drawable>& drawables);

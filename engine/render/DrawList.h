@@ -40,6 +40,10 @@ class Widget;
 struct AtlasSprite;
 
 struct MeshItem {
+  MeshItem() = default;
+  // The draw list sets the rest where the item stays: its matrix is copied once, not zeroed.
+  MeshItem(const Matrix4x4& w, const Mesh* m, int sub) : world(w), mesh(m), subMesh(sub) {}
+
   Matrix4x4 world;
   const Mesh* mesh = nullptr;
   int subMesh = 0;

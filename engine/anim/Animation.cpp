@@ -216,7 +216,7 @@ void Animation::FireEvent(const Ref<AnimationClip>& clip, const AnimationEvent& 
   SceneObject& owner = Owner();
   std::vector<Ref<Behaviour>> targets;
   for (size_t i = 0; i < owner.ComponentCount(); ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(&owner.ComponentAt(i))) targets.emplace_back(b);
+    if (auto* b = AsBehaviour(owner.ComponentAt(i))) targets.emplace_back(b);
   bool handled = false;
   for (auto& target : targets)
     if (Behaviour* b = target.Get())

@@ -157,7 +157,8 @@ SceneObject* Make(const Template& source, Transform* parent, const Vector3* posi
       Component* added = c.type && c.type->makeComponent
                              ? &o.AddComponent(c.type->makeComponent(), c.type->phases)
                              : nullptr;
-      if (auto* b = dynamic_cast<Behaviour*>(added); b && !c.enabled) b->SetEnabled(false);
+      if (Behaviour* b = added ? AsBehaviour(*added) : nullptr; b && !c.enabled)
+        b->SetEnabled(false);
       made.components[i].push_back(added);
     }
   }
@@ -265,7 +266,7 @@ bool content::Reapply(const Template& source, SceneObject& root) {
     for (size_t j = 0; j < d.components.size(); ++j) {
       Component* c = made.components[i][j];
       if (!c) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c)) b->SetEnabled(d.components[j].enabled);
+      if (auto* b = AsBehaviour(*c)) b->SetEnabled(d.components[j].enabled);
       ApplyVisitor apply(d.components[j].values, &Resolve, &made);
       c->Fields(apply);
     }
@@ -315,7 +316,7 @@ std::unique_ptr<Template> Template::Capture(SceneObject& root) {
                    Ref<Object>(o));
         continue;
       }
-      if (auto* b = dynamic_cast<Behaviour*>(&c)) cd.enabled = b->Enabled();
+      if (auto* b = AsBehaviour(c)) cd.enabled = b->Enabled();
       CaptureVisitor capture(cd.values, local);
       c.Fields(capture);
     }

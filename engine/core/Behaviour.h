@@ -63,7 +63,7 @@ class Behaviour : public Component {
   bool IsInvoking(std::string_view handler) const;
 
  protected:
-  Behaviour() = default;
+  Behaviour() { MarkBase(BaseClass::Behaviour); }
 
  private:
   friend class Engine;
@@ -82,7 +82,18 @@ class Behaviour : public Component {
   uint64_t sequence_ = 0;
 };
 
+// The component as a behaviour, or null: a bit test, not a dynamic_cast.
+inline Behaviour* AsBehaviour(Component& c) {
+  return c.DerivesFrom(BaseClass::Behaviour) ? static_cast<Behaviour*>(&c) : nullptr;
+}
+inline const Behaviour* AsBehaviour(const Component& c) {
+  return c.DerivesFrom(BaseClass::Behaviour) ? static_cast<const Behaviour*>(&c) : nullptr;
+}
+
 namespace detail {
+
+template <>
+inline constexpr uint8_t kBaseClassBit<Behaviour> = uint8_t(BaseClass::Behaviour);
 
 // Which per-frame steps a class overrides, known when it is added.
 template <class T>

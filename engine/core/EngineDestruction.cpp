@@ -111,7 +111,7 @@ void Engine::Recycle(SceneObject& object) {
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
       renew(*c);
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = AsBehaviour(*c)) {
         b->awoken_ = false;
         b->started_ = false;
         b->sequence_ = 0;  // numbered again when it wakes, as a new one made then would be
@@ -125,7 +125,7 @@ void Engine::Recycle(SceneObject& object) {
 
 void Engine::DestroyComponent(Component& component) {
   SceneObject& owner = component.Owner();
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+  if (auto* b = AsBehaviour(component)) {
     b->enabled_ = false;
     Sync(*b);
     routines_.StopAll(*b);

@@ -9,7 +9,7 @@ namespace engine::detail {
 template <class Fn>
 void ForEachBehaviour(SceneObject& object, Fn&& fn) {
   for (size_t i = 0; i < object.ComponentCount(); ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(&object.ComponentAt(i))) fn(*b);
+    if (auto* b = AsBehaviour(object.ComponentAt(i))) fn(*b);
 }
 
 }  // namespace engine::detail

@@ -39,7 +39,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, uint8_t pha
   Component& c = *component;
   c.owner_ = this;
   components_.push_back(std::move(component));
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = AsBehaviour(c)) {
     Engine& engine = GetEngine();
     b->phases_ = phases;
     b->order_ = order;
@@ -58,7 +58,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component, uint8
 bool SceneObject::SendMessage(std::string_view handler) {
   bool any = false;
   for (size_t i = 0; i < components_.size(); ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(components_[i].get()); b && b->Alive()) {
+    if (auto* b = AsBehaviour(*components_[i]); b && b->Alive()) {
       bool found = false;
       Guarded(*b, "SendMessage", [&] { found = CallHandler(*b, handler); });
       any = found || any;

@@ -5,12 +5,27 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
+
+namespace detail {
+
+// The component as a T, or null: a bit test for the classes of BaseClass.
+template <class T>
+T* ComponentAs(Component& c) {
+  constexpr uint8_t bit = kBaseClassBit<std::remove_cv_t<T>>;
+  if constexpr (bit != 0)
+    return c.DerivesFrom(BaseClass(bit)) ? static_cast<T*>(&c) : nullptr;
+  else
+    return dynamic_cast<T*>(&c);
+}
+
+}  // namespace detail
 
 class SceneObject : public Object {
  public:
@@ -100,7 +115,7 @@ T* SceneObject::GetComponent() const {
     return const_cast<Transform*>(&transform_);
   } else {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->Alive()) return t;
+      if (T* t = detail::ComponentAs<T>(*c); t && c->Alive()) return t;
     return nullptr;
   }
 }
@@ -109,7 +124,7 @@ template <class T>
 void SceneObject::GetComponents(std::vector<T*>& out) const {
   if constexpr (std::is_base_of_v<T, Transform>) out.push_back(const_cast<Transform*>(&transform_));
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->Alive()) out.push_back(t);
+    if (T* t = detail::ComponentAs<T>(*c); t && c->Alive()) out.push_back(t);
 }
 
 template <class T>

@@ -249,12 +249,14 @@ void Prefs::DeleteKey(std::string_view key) {
   if (it == values_.end()) return;
   values_.erase(it);
   dirty_ = true;
+  ++revision_;
 }
 
 void Prefs::DeleteAll() {
   if (values_.empty()) return;
   values_.clear();
   dirty_ = true;
+  ++revision_;
 }
 
 void Prefs::Put(std::string_view rawKey, Value value) {
@@ -266,6 +268,7 @@ void Prefs::Put(std::string_view rawKey, Value value) {
   if (it == values_.end()) {
     values_.emplace(std::string(key), std::move(value));
     dirty_ = true;
+    ++revision_;
     return;
   }
   Value& old = it->second;
@@ -281,6 +284,7 @@ void Prefs::Put(std::string_view rawKey, Value value) {
   if (same) return;
   old = std::move(value);
   dirty_ = true;
+  ++revision_;
 }
 
 bool Prefs::Save() {
@@ -342,6 +346,7 @@ bool Prefs::Save() {
 
 void Prefs::Load() {
   values_.clear();
+  ++revision_;
   dirty_ = false;
   unopened_ = false;
   if (path_.empty()) return;

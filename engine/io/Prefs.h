@@ -61,6 +61,9 @@ class Prefs {
   // directory 0700, whatever the umask.
   bool Save();
   bool Dirty() const { return dirty_; }
+  // Moves on with every change of the entries (never 0), so a reader may keep what it read
+  // while the revision stays the same.
+  uint64_t Revision() const { return revision_; }
 
  private:
   using Value = std::variant<int32_t, float, std::string>;
@@ -75,6 +78,7 @@ class Prefs {
   std::string saveText_;  // kept, so that a save allocates nothing once it has its size
   std::string saveFailure_;
   std::map<std::string, Value, std::less<>> values_;
+  uint64_t revision_ = 1;
   bool dirty_ = false;
   bool saveFailing_ = false;  // the last save failed; reported once until one succeeds
   bool unopened_ = false;     // the file exists but could not be opened: never saved over

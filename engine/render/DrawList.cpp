@@ -52,6 +52,11 @@ struct Frustum {
   }
 };
 
+float AxisLength(const Matrix4x4& m, int axis) {
+  const float* c = &m.m[axis * 4];
+  return Vector3{c[0], c[1], c[2]}.Magnitude();
+}
+
 const Mesh* MeshOf(Drawable& d) {
   if (d.kind == DrawableKind::SkinnedMesh)
     return static_cast<const SkinnedMeshRenderer*>(d.component.Get())->GetMesh().Get();
@@ -64,10 +69,8 @@ void AddMesh(CameraView& view, const Renderer& renderer, const Mesh& mesh) {
   const auto subMeshes = mesh.SubMeshes();
   const Matrix4x4& world = renderer.GetTransform().LocalToWorld();
   for (size_t i = 0; i < subMeshes.size(); ++i) {
-    MeshItem item;
-    item.world = world;
-    item.mesh = &mesh;
-    item.subMesh = int(i);
+    // Filled where it stays: a copy of an item made on the stack costs more than the filling.
+    MeshItem& item = view.meshes.emplace_back(world, &mesh, int(i));
     // Sub-meshes past the materials draw with the last one.
     if (!materials.empty()) item.material = materials[std::min(i, materials.size() - 1)].Get();
     if (item.material) {
@@ -76,8 +79,7 @@ void AddMesh(CameraView& view, const Renderer& renderer, const Mesh& mesh) {
       item.renderQueue = item.material->RenderQueue();
     }
     item.renderer = &renderer;
-    item.sequence = uint32_t(view.meshes.size());
-    view.meshes.push_back(item);
+    item.sequence = uint32_t(view.meshes.size() - 1);
   }
 }
 
@@ -95,33 +97,38 @@ void DrawList::Gather(std::vector<Drawable>& drawables) {
   for (Drawable& d : drawables) {
     const Behaviour* b = d.component.Get();
     if (!b || !b->IsActiveAndEnabled()) continue;
-    Candidate c{b, d.kind, LayerBit(b->Owner()), nullptr, {}, 0};
+    if (d.kind == DrawableKind::Light) {
+      auto* l = static_cast<const Light*>(b);
+      const Transform& t = l->GetTransform();
+      lights_.push_back(
+          {l->Type(), l->GetColor(), l->Intensity(), l->Range(), t.Position(), t.Forward()});
+      continue;
+    }
+    // Filled where it stays, as the mesh items are; taken back when it draws nothing.
+    Candidate& c = candidates_.emplace_back();
+    c.component = b;
+    c.kind = d.kind;
+    c.layerBit = LayerBit(b->Owner());
     switch (d.kind) {
-      case DrawableKind::Light: {
-        auto* l = static_cast<const Light*>(b);
-        const Transform& t = l->GetTransform();
-        lights_.push_back(
-            {l->Type(), l->GetColor(), l->Intensity(), l->Range(), t.Position(), t.Forward()});
-        continue;
-      }
       case DrawableKind::Mesh:
       case DrawableKind::SkinnedMesh: {
         c.mesh = MeshOf(d);
-        if (!c.mesh || c.mesh->TriangleIndexCount() == 0) continue;
+        if (!c.mesh || c.mesh->TriangleIndexCount() == 0) {
+          candidates_.pop_back();
+          continue;
+        }
         // A sphere around the mesh's box as the transform places it.
         const Matrix4x4& m = b->GetTransform().LocalToWorld();
         const Bounds local = c.mesh->LocalBounds();
         const Vector3 e = local.Extents();
         c.center = m.MultiplyPoint3x4(local.Center());
-        c.radius = e.x * m.MultiplyVector(Vector3::Right()).Magnitude() +
-                   e.y * m.MultiplyVector(Vector3::Up()).Magnitude() +
-                   e.z * m.MultiplyVector(Vector3::Forward()).Magnitude();
+        // Each axis's world length is the length of its column.
+        c.radius = e.x * AxisLength(m, 0) + e.y * AxisLength(m, 1) + e.z * AxisLength(m, 2);
         break;
       }
       default:
         break;
     }
-    candidates_.push_back(c);
   }
 }
 
@@ -240,9 +247,9 @@ void DrawList::AddWidget(CameraView& view, const Widget& widget, DrawableKind ki
   std::copy(corners.begin(), corners.end(), item.corners);
   if (const Panel* panel = Panel::Find(widget.Owner())) {
     item.panelDepth = panel->Depth();
-    if (auto* clip = dynamic_cast<const ClippingPanel*>(panel)) {
+    if (panel->DerivesFrom(BaseClass::ClippingPanel)) {
       item.clipped = true;
-      item.clip = clip->WorldRect();
+      item.clip = static_cast<const ClippingPanel*>(panel)->WorldRect();
     }
   }
   item.depth = widget.Depth();

@@ -40,6 +40,10 @@ class Widget;
 struct AtlasSprite;
 
 struct MeshItem {
+  MeshItem() = default;
+  // The draw list sets the rest where the item stays: its matrix is copied once, not zeroed.
+  MeshItem(const Matrix4x4& w, const Mesh* m, int sub) : world(w), mesh(m), subMesh(sub) {}
+
   Matrix4x4 world;
   const Mesh* mesh = nullptr;
   int subMesh = 0;
@@ -135,12 +139,12 @@ class DrawList {
  private:
   // A drawable that is on this frame, with what every camera needs of it.
   struct Candidate {
-    const Behaviour* component;
-    DrawableKind kind;
-    uint32_t layerBit;
-    const Mesh* mesh;  // mesh kinds
-    Vector3 center;    // mesh kinds: a sphere around the world bounds
-    float radius;
+    const Behaviour* component = nullptr;
+    DrawableKind kind = DrawableKind::Mesh;
+    uint32_t layerBit = 0;
+    const Mesh* mesh = nullptr;  // mesh kinds
+    Vector3 center;              // mesh kinds: a sphere around the world bounds
+    float radius = 0;
   };
 
   void Gather(std::vector<Drawable>& drawables);

@@ -104,7 +104,7 @@ void RenderService::PreRender() {
     SceneObject& object = camera->Owner();
     targets_.clear();
     for (size_t i = 0; i < object.ComponentCount(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(&object.ComponentAt(i))) targets_.emplace_back(b);
+      if (auto* b = AsBehaviour(object.ComponentAt(i))) targets_.emplace_back(b);
     for (auto& target : targets_)
       if (Behaviour* b = target.Get(); b && b->IsActiveAndEnabled())
         Guarded(*b, "OnPreRender", [b] { b->OnPreRender(); });

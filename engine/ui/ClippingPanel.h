@@ -12,6 +12,7 @@ namespace engine {
 
 class ClippingPanel : public Panel {
  public:
+  ClippingPanel() { MarkBase(BaseClass::ClippingPanel); }
   bool SoftClip() const { return softClip_; }
   void SetSoftClip(bool soft) { softClip_ = soft; }
   Vector2 Softness() const { return softness_; }
@@ -37,5 +38,8 @@ class ClippingPanel : public Panel {
   Rect clipRect_{-100, -100, 200, 200};
   std::vector<Ref<Widget>> visible_;
 };
+
+template <>
+inline constexpr uint8_t detail::kBaseClassBit<ClippingPanel> = uint8_t(BaseClass::ClippingPanel);
 
 }  // namespace engine

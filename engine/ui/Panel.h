@@ -16,6 +16,7 @@ class Widget;
 
 class Panel : public Behaviour {
  public:
+  Panel() { MarkBase(BaseClass::Panel); }
   void Awake() override;
 
   int Depth() const { return depth_; }
@@ -44,5 +45,8 @@ class Panel : public Behaviour {
   float alpha_ = 1;
   std::vector<Ref<Widget>> widgets_;
 };
+
+template <>
+inline constexpr uint8_t detail::kBaseClassBit<Panel> = uint8_t(BaseClass::Panel);
 
 }  // namespace engine

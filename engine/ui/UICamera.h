@@ -25,6 +25,7 @@ enum class ControlScheme { Touch, Mouse, Controller };
 
 class UICamera : public Behaviour {
  public:
+  UICamera() { MarkBase(BaseClass::UICamera); }
   void Awake() override;
 
   // The first active UI camera, or null.
@@ -52,6 +53,9 @@ class UICamera : public Behaviour {
  private:
   float unitsPerPixel_ = 1;
 };
+
+template <>
+inline constexpr uint8_t detail::kBaseClassBit<UICamera> = uint8_t(BaseClass::UICamera);
 
 }  // namespace engine
 

@@ -96,7 +96,7 @@ template <class Call>
 void UIService::Send(SceneObject& target, Call call) {
   std::vector<Ref<Behaviour>> receivers;
   for (size_t i = 0; i < target.ComponentCount(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(&target.ComponentAt(i));
+    auto* b = AsBehaviour(target.ComponentAt(i));
     if (b && dynamic_cast<UIReceiver*>(b)) receivers.emplace_back(b);
   }
   for (const Ref<Behaviour>& r : receivers) {

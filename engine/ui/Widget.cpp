@@ -197,8 +197,9 @@ std::array<Vector3, 4> Widget::LocalCorners() const {
 
 std::array<Vector3, 4> Widget::WorldCorners() const {
   std::array<Vector3, 4> c = LocalCorners();
-  const Transform& t = GetTransform();
-  for (Vector3& p : c) p = t.TransformPoint(p);
+  // The transform's kept matrix: one product per corner, not a walk up the parents.
+  const Matrix4x4& world = GetTransform().LocalToWorld();
+  for (Vector3& p : c) p = world.MultiplyPoint3x4(p);
   return c;
 }
 

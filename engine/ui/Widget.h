@@ -50,7 +50,7 @@ struct AnchorPoint {
 // touch blocker. The drawn kinds derive from it.
 class Widget : public Behaviour {
  public:
-  Widget() = default;
+  Widget() { MarkBase(BaseClass::Widget); }
   void Awake() override;
   void OnEnable() override;
 
@@ -129,6 +129,9 @@ float InheritedAlpha(const Transform& t);
 // The rectangle of an object in world space as anchors see it: a widget's
 // corners, a panel's area, or else a point at its position.
 Rect AnchorRectOf(const Transform& target);
+
+template <>
+inline constexpr uint8_t detail::kBaseClassBit<Widget> = uint8_t(BaseClass::Widget);
 
 }  // namespace engine
 

@@ -177,6 +177,10 @@ class UserBase : public SingletonBehaviour<T> {
 
   bool HasSetting(std::string_view lKey) { return KindOf(lKey) != Kind::Absent; }
 
+  // Moves on with every change of the stored settings; 0 while this profile reads defaults.
+  // What was read stays right while the revision is the same.
+  uint64_t SettingsRevision() const { return Live() ? Prefs().Revision() : 0; }
+
   bool ClearSetting(std::string_view lKey) {
     if (!HasSetting(lKey)) return false;
     Mark();

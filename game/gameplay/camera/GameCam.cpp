@@ -107,9 +107,9 @@ void GameCam::LateUpdate() {
   lPosition += lRight * (k * rx) + lUp * (k * ry);
 
   // Looking down a little; the untilted rotation is what turns next frame.
-  const engine::Quaternion lFinal =
-      _currentRotation *
+  static const engine::Quaternion kLookDown =
       engine::Quaternion::AngleAxis(Constants::CameraLookDown, engine::Vector3::Right());
+  const engine::Quaternion lFinal = _currentRotation * kLookDown;
   lTransform->SetPositionAndRotation(lPosition, lFinal);
 
   _shakeTime = std::max(_shakeTime - dt, 0.0f);

@@ -105,15 +105,21 @@ void EnemyTrolleyHelper::CheckForActivations() {
 void EnemyTrolleyHelper::_CheckActivation(const SceneTraveler& lScanTarget) {
   if (!lScanTarget.IsValid() || !IsNewEnemySpawnObstructed(lScanTarget)) return;
   const float r = Constants::PlayerCollisionRadius;
-  const Sphere a(lScanTarget.position(), r);
-  // One second of travel behind the target.
-  const Sphere b(lScanTarget.position() - lScanTarget.tangentNormalized() * TrolleyState::Speed(),
-                 r);
+  // The target's spheres are placed once an enemy could wake: most frames none can.
+  bool placed = false;
+  Sphere a, b;
   List& spawned = m_SpawnedEnemies();
   for (size_t i = 0; i < spawned.size(); ++i) {
     engine::Ref<PelkObjectRuntime> enemy = spawned[i];
     // An enemy already woken is not woken again.
     if (!enemy || !enemy->m_ChangingTraveller.IsValid() || IsActive(*enemy)) continue;
+    if (!placed) {
+      const engine::Vector3 at = lScanTarget.position();
+      a = Sphere(at, r);
+      // One second of travel behind the target.
+      b = Sphere(at - lScanTarget.tangentNormalized() * TrolleyState::Speed(), r);
+      placed = true;
+    }
     const Sphere body(enemy->m_ChangingTraveller.position(), r);
     if (!body.Contains(a) && !body.Contains(b)) continue;
     enemy->ActivateEnemy();

@@ -45,12 +45,20 @@ void HighScoreMarker::p_Show(bool visible) {
 
 void HighScoreMarker::Update() {
   engine::Ref<User> lUser = User::Instance();
-  bool lTutorial = true;  // absent reads on
-  if (lUser && !lUser->GetSetting(User::TUTORIAL_KEY, lTutorial)) lTutorial = true;
+  if (!lUser) return;  // no profile reads as the tutorial on
+  const uint64_t lRevision = lUser->SettingsRevision();
+  if (!(p_ReadUser == lUser) || p_ReadRevision != lRevision || lRevision == 0) {
+    bool lTutorial = true;  // absent reads on
+    if (!lUser->GetSetting(User::TUTORIAL_KEY, lTutorial)) lTutorial = true;
+    p_ReadUser = lUser;
+    p_ReadRevision = lRevision;
+    p_ReadTutorial = lTutorial;
+    p_ReadFurthest = lUser->FurthestDistance();
+  }
   engine::Ref<PlayerController> lPlayer = PlayerController::Instance();
-  if (lTutorial || !lPlayer || !lPlayer->IsActiveAndEnabled()) return;
+  if (p_ReadTutorial || !lPlayer || !lPlayer->IsActiveAndEnabled()) return;
 
-  const float gap = float(lUser->FurthestDistance()) - lPlayer->distance();
+  const float gap = float(p_ReadFurthest) - lPlayer->distance();
   bool lVisible = false;
   if (gap > 0 && gap < kShowWithin && lPlayer->m_playerTraveler.IsValid()) {
     // A copy: the player's own traveller stays where it is.

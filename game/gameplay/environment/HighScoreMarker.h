@@ -4,6 +4,8 @@
 // run starts and hides it when the run stops; a tutorial run hides the
 // visible part. While the tutorial setting is on, nothing changes.
 
+#include <cstdint>
+
 #include "engine/core/Ref.h"
 #include "game/foundation/base/SingletonBehaviour.h"
 #include "game/gameplay/traveller/SceneTraveler.h"
@@ -13,6 +15,8 @@ class SceneObject;
 class SpriteRenderer;
 class Texture;
 }  // namespace engine
+
+class User;
 
 class HighScoreMarker : public SingletonBehaviour<HighScoreMarker> {
  public:
@@ -34,4 +38,11 @@ class HighScoreMarker : public SingletonBehaviour<HighScoreMarker> {
 
  private:
   void p_Show(bool visible);
+
+  // The profile's tutorial setting and best distance, read again only when the profile or
+  // its settings change.
+  engine::Ref<User> p_ReadUser;
+  uint64_t p_ReadRevision = 0;
+  bool p_ReadTutorial = true;
+  int32_t p_ReadFurthest = 0;
 };

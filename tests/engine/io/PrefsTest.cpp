@@ -214,6 +214,26 @@ TEST_F(PrefsTest, DeleteAndDirtyTracking) {
   device.SetString("s", "x");
   EXPECT_FALSE(device.Dirty()) << "same values change nothing";
 
+  // The revision moves with the entries only: not with reads, same values, absent keys or
+  // saves.
+  const uint64_t revision = device.Revision();
+  EXPECT_NE(revision, 0u);
+  (void)device.GetInt("a");
+  device.SetInt("a", 1);
+  device.DeleteKey("absent");
+  EXPECT_TRUE(device.Save());
+  EXPECT_EQ(device.Revision(), revision);
+  uint64_t last = revision;
+  for (auto change : std::initializer_list<void (*)(Prefs&)>{
+           [](Prefs& p) { p.SetInt("a", 2); }, [](Prefs& p) { p.SetFloat("a", 2); },
+           [](Prefs& p) { p.SetString("t", "y"); }, [](Prefs& p) { p.DeleteKey("t"); }}) {
+    change(device);
+    EXPECT_NE(device.Revision(), last);
+    last = device.Revision();
+  }
+  device.SetInt("a", 1);
+  ASSERT_TRUE(device.Save());
+
   // Nothing changed, so Save must not touch the file.
   Plant(DevicePath(), "planted");
   EXPECT_TRUE(device.Save());
@@ -223,8 +243,10 @@ TEST_F(PrefsTest, DeleteAndDirtyTracking) {
   EXPECT_TRUE(device.Dirty());
   EXPECT_FALSE(device.HasKey("a"));
   ASSERT_TRUE(device.Save());
+  last = device.Revision();
   device.DeleteAll();
   EXPECT_FALSE(device.HasKey("s"));
+  EXPECT_NE(device.Revision(), last);
   Restart();
   EXPECT_FALSE(Service().Device().HasKey("s"));
   EXPECT_FALSE(Service().Device().HasKey("nan"));

@@ -3,6 +3,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/platform/Application.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/RuntimeTexture.h"
 #include "engine/ui/ClippingPanel.h"
 #include "engine/ui/Label.h"
@@ -35,6 +36,44 @@ TEST_F(WidgetTest, AlphaMultipliesDownTheTree) {
   EXPECT_FLOAT_EQ(inner.Alpha(), 0.8f);  // its own alpha is untouched
   outer.SetAlpha(0);
   EXPECT_FLOAT_EQ(inner.FinalAlpha(), 0);
+}
+
+// The engine's UI base classes are found by a bit each carries: a lookup of a base class finds
+// its subclasses, and a lookup of a subclass never takes the base class or a sibling.
+TEST_F(WidgetTest, LookupsOfUIBaseClassesFindTheirSubclassesOnly) {
+  SceneObject& plain = engine.CreateObject("Plain");
+  plain.AddComponent<MeshFilter>();
+  Widget& widget = plain.AddComponent<Widget>();
+  Panel& plainPanel = plain.AddComponent<Panel>();
+  SceneObject& drawn = engine.CreateObject("Drawn");
+  drawn.AddComponent<MeshFilter>();
+  UISprite& sprite = drawn.AddComponent<UISprite>();
+  ClippingPanel& clipping = drawn.AddComponent<ClippingPanel>();
+  SceneObject& camera = engine.CreateObject("Camera");
+  camera.AddComponent<UICamera>();
+
+  EXPECT_EQ(plain.GetComponent<Widget>(), &widget);
+  EXPECT_EQ(plain.GetComponent<Panel>(), &plainPanel);
+  EXPECT_EQ(plain.GetComponent<Behaviour>(), &widget) << "the mesh filter is no behaviour";
+  EXPECT_EQ(plain.GetComponent<UISprite>(), nullptr);
+  EXPECT_EQ(plain.GetComponent<ClippingPanel>(), nullptr);
+  EXPECT_EQ(plain.GetComponent<UICamera>(), nullptr);
+  EXPECT_EQ(plain.GetComponent<UITexture>(), nullptr);
+  EXPECT_EQ(drawn.GetComponent<Widget>(), &sprite);
+  EXPECT_EQ(drawn.GetComponent<const Widget>(), &sprite);
+  EXPECT_EQ(drawn.GetComponent<Panel>(), &clipping);
+  EXPECT_EQ(drawn.GetComponent<ClippingPanel>(), &clipping);
+  EXPECT_EQ(drawn.GetComponent<UITexture>(), nullptr) << "a sibling class of the sprite";
+  EXPECT_NE(camera.GetComponent<UICamera>(), nullptr);
+  EXPECT_EQ(camera.GetComponent<Widget>(), nullptr);
+
+  std::vector<Widget*> widgets;
+  drawn.GetComponents(widgets);
+  EXPECT_EQ(widgets, std::vector<Widget*>{&sprite});
+  // A destroyed component is found no more, at once.
+  engine.Destroy(sprite);
+  EXPECT_EQ(drawn.GetComponent<Widget>(), nullptr);
+  EXPECT_EQ(Panel::Find(drawn), &clipping);
 }
 
 TEST_F(WidgetTest, PivotPlacesTheCorners) {

@@ -199,6 +199,23 @@ TEST_F(GameSceneLook, TheHighScoreMarkerStandsAtTheBestDistanceWhenNear) {
   // The player's own traveller stays where it was.
   EXPECT_EQ(p.distance(), 1200);
 
+  // The marker follows the profile as it changes: a new best distance moves it in the next
+  // frame, and a cleared tutorial setting reads as on.
+  user->SetSetting(User::DISTANCE_HIGHEST, int32_t(1500));
+  SceneTraveler ahead = p.m_playerTraveler.ProjectOntoPrimaryCurve();
+  ahead.Advance(300);
+  engine.Step();
+  ASSERT_TRUE(visible.ActiveSelf());
+  EXPECT_LT((marker->GetTransform().Position() - ahead.position()).Magnitude(), 1e-3f);
+  user->ClearSetting(User::TUTORIAL_KEY);
+  p.distance(200);
+  engine.Step();
+  EXPECT_TRUE(visible.ActiveSelf()) << "nothing changes while the tutorial reads as on";
+  user->SetSetting(User::TUTORIAL_KEY, false);
+  engine.Step();
+  EXPECT_FALSE(visible.ActiveSelf()) << "1300 short of the best distance";
+  user->SetSetting(User::DISTANCE_HIGHEST, int32_t(1000));
+
   // With the tutorial setting on again, the marker keeps what it shows.
   p.distance(500);
   engine.Step();

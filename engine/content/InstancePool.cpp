@@ -32,6 +32,15 @@ size_t InstancePool::Kept(const Template& source) const {
                               [](const Ref<SceneObject>& c) { return bool(c); }));
 }
 
+size_t InstancePool::Made(const Template& source) const {
+  const auto it = std::find_if(spares_.begin(), spares_.end(),
+                               [&](const Spares& s) { return s.source.Is(&source); });
+  if (it == spares_.end()) return 0;
+  const auto lost = size_t(std::count_if(it->copies.begin(), it->copies.end(),
+                                         [](const Ref<SceneObject>& c) { return !c; }));
+  return it->made - std::min(lost, it->made);
+}
+
 SceneObject* InstancePool::Take(const Template& source, Transform* parent) {
   return Make(source, nullptr, nullptr, parent);
 }

@@ -46,6 +46,9 @@ class InstancePool : public EngineService {
 
   // The copies kept for the template (for tests and diagnostics).
   size_t Kept(const Template& source) const;
+  // The copies of the template the pool has made and not lost, kept or out (a caller that warms
+  // once, on first use, asks this).
+  size_t Made(const Template& source) const;
 
  private:
   struct Spares {

@@ -18,6 +18,8 @@ constexpr double kTimeSlack = 1e-6;
 // A ready list sheds the entries of stopped routines once they are this many
 // and at least half of it.
 constexpr size_t kShedAt = 64;
+// At most this many entries of owners without routines are kept for new owners.
+constexpr size_t kSpareOwners = 64;
 
 std::string What(const std::exception_ptr& error) {
   try {
@@ -80,7 +82,19 @@ RoutineHandle Scheduler::Start(Behaviour& owner, std::string name, Routine routi
   s.wait = WaitKind::None;
   s.list = ReadyListId::None;
   s.scheduler = this;
-  OwnerRoutines& mine = owners_[&owner];
+  auto entry = owners_.find(&owner);
+  if (entry == owners_.end()) {
+    if (spareOwners_.empty()) {
+      entry = owners_.emplace(&owner, OwnerRoutines{}).first;
+    } else {
+      Owners::node_type node = std::move(spareOwners_.back());
+      spareOwners_.pop_back();
+      node.key() = &owner;
+      node.mapped() = OwnerRoutines{};
+      entry = owners_.insert(std::move(node)).position;
+    }
+  }
+  OwnerRoutines& mine = entry->second;
   Info(s).prevOfOwner = mine.last;
   Info(s).nextOfOwner = nullptr;
   (mine.last ? Info(*mine.last).nextOfOwner : mine.first) = &s;
@@ -188,7 +202,14 @@ void Scheduler::Finish(RoutineState& s) {
         Info(s).nextOfOwner;
     (Info(s).nextOfOwner ? Info(*Info(s).nextOfOwner).prevOfOwner : mine.last) =
         Info(s).prevOfOwner;
-    if (!mine.first) owners_.erase(it);
+    if (!mine.first) {
+      if (spareOwners_.size() < kSpareOwners) {
+        if (spareOwners_.capacity() == 0) spareOwners_.reserve(kSpareOwners);
+        spareOwners_.push_back(owners_.extract(it));
+      } else {
+        owners_.erase(it);
+      }
+    }
   }
   Info(s).prevOfOwner = Info(s).nextOfOwner = nullptr;
 

@@ -25,6 +25,7 @@
 // compile.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -88,6 +89,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept;
     void unhandled_exception() noexcept;
+    // Routine frames are kept for reuse by size once they end (RoutineFrames.cpp), so that
+    // starting a routine allocates nothing once one as large has ended.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
@@ -242,7 +247,10 @@ class Scheduler {
   uint32_t slots_ = 0;
   std::vector<uint32_t> free_;
   ReadyList lists_[2];  // by ReadyListId
-  std::unordered_map<const Behaviour*, OwnerRoutines> owners_;
+  using Owners = std::unordered_map<const Behaviour*, OwnerRoutines>;
+  Owners owners_;
+  // Entries of owners whose last routine ended, kept so that the next new owner allocates none.
+  std::vector<Owners::node_type> spareOwners_;
   std::vector<std::pair<RoutineState*, uint64_t>>
       waiters_;  // being resumed; nested finishes stack up
   uint64_t nextSeq_ = 0;

@@ -1,5 +1,9 @@
 #include "game/foundation/base/TimedDestroy.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "engine/content/ClassRegistry.h"
 #include "engine/content/Fields.h"
 #include "engine/content/InstancePool.h"
@@ -25,21 +29,52 @@ void TimedDestroy::Expire() {
     GetEngine().Destroy(Owner());
 }
 
+namespace {
+
+// Adds a timer to a copy whose template has none, and to the template, so that the copy (and
+// every later one) still matches it.
+TimedDestroy& AddTimer(engine::Template& effect, engine::SceneObject& made) {
+  TimedDestroy& timer = made.AddComponent<TimedDestroy>();
+  if (!effect.objects.empty()) {
+    const std::unique_ptr<engine::Template> captured = engine::Template::Capture(made);
+    effect.objects.front().components.push_back(captured->objects.front().components.back());
+  }
+  return timer;
+}
+
+// A copy lives from its spawn to the end of its lifetime, counted from the frame after (when it
+// starts): one spawn a frame keeps the lifetime's frames and one more alive.
+size_t SparesFor(float lifetime) {
+  const float frames = std::ceil(std::max(lifetime, 0.0f) * TimedDestroy::kSparesPerSecond);
+  return std::min(size_t(frames) + 1, TimedDestroy::kMostSpares);
+}
+
+}  // namespace
+
 engine::SceneObject* TimedDestroy::Spawn(const engine::Ref<engine::Template>& effect,
                                          const engine::Vector3& position,
                                          const engine::Quaternion& rotation,
                                          engine::Transform* parent, float scale) {
   if (!effect) return nullptr;
-  engine::SceneObject* made =
-      engine::Engine::Current().Service<engine::InstancePool>().Take(*effect);
+  auto& pool = engine::Engine::Current().Service<engine::InstancePool>();
+  engine::SceneObject* made = pool.Take(*effect);
   if (!made) return nullptr;
-  // An added timer does not match the template, so that instance is destroyed when it expires.
   TimedDestroy* timer = made->GetComponent<TimedDestroy>();
-  if (!timer) timer = &made->AddComponent<TimedDestroy>();
+  if (!timer) timer = &AddTimer(*effect, *made);
   timer->p_Source = effect;
+  // The effect's first spawn: the copies a burst of it needs are made now.
+  const size_t spares = SparesFor(timer->m_Lifetime);
+  if (pool.Made(*effect) < spares) pool.Warm(*effect, spares - 1);
   engine::Transform& t = made->GetTransform();
   if (parent) t.SetParent(parent);
   t.SetPositionAndRotation(position, rotation);
   t.SetLocalScale(engine::Vector3::One() * scale);
   return made;
+}
+
+bool TimedDestroy::EndNow(engine::SceneObject& effect) {
+  TimedDestroy* timer = effect.GetComponent<TimedDestroy>();
+  if (!timer || !timer->p_Source) return false;
+  timer->Expire();
+  return true;
 }

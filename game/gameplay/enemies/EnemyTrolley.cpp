@@ -264,6 +264,7 @@ void PelkObjectRuntime::p_DropExtraChildren() {
   engine::Transform& self = GetTransform();
   for (int i = self.ChildCount() - 1; i >= p_BuiltChildren && i >= 0; --i) {
     engine::SceneObject& child = self.Child(i).Owner();
-    GetEngine().Destroy(child);
+    // An effect still playing on it goes back to its pool rather than being lost with it.
+    if (!TimedDestroy::EndNow(child)) GetEngine().Destroy(child);
   }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/io/Http.h"
 #include "game/online/client/AnonymousIdentifierManager.h"
 #include "game/online/client/DuskNetTime.h"
 #include "game/online/client/ServiceMessages.h"
@@ -199,8 +200,24 @@ void ConnectivityMonitor::Update() {
     else if (now - signIn->sentAt > SIGN_IN_TIME_LIMIT_SECONDS)
       FailSignIn(signIn, "The sign-in did not end in time.");
   }
-  if (link->LastPollTime == 0 || now - link->LastPollTime > float(PollingIntervalInSeconds))
-    PollDuskNetter(link);
+  if (link->LastPollTime == 0 || now - link->LastPollTime > float(PollingIntervalInSeconds)) {
+    if (link->SupportsGorble() &&
+        engine::Engine::Current().Service<engine::HttpClient>().AllowedHosts().empty())
+      p_OfflineHeartbeat(*link);
+    else
+      PollDuskNetter(link);
+  }
+}
+
+// With every host refused (the offline mode) a heartbeat could only fail as a network failure
+// does: it ends so at once, without a request. A link that is down already stays down without a
+// word, so an offline game's heartbeat neither allocates nor writes to the log.
+void ConnectivityMonitor::p_OfflineHeartbeat(NetterLink& link) {
+  const float whole = std::floor(RealTime());
+  link.LastPollTime = whole == 0 ? 0.1f : whole;
+  if (std::shared_ptr<AuthenticatedDuskNetter> netter = link.DuskNetter())
+    if (netter->endPointUrls != link.InitialSeeds) netter->endPointUrls = link.InitialSeeds;
+  if (link._CurrentlyOnline != NetterLink::LinkState::Offline) link.SetToOfflineMode();
 }
 
 void ConnectivityMonitor::PollDuskNetter(std::shared_ptr<NetterLink> link,

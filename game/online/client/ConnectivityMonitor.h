@@ -2,7 +2,9 @@
 // Whether the back end answers, one link per netter. Every netter owns a monitor, the monitor a
 // link. The monitor sends a heartbeat (the load balancer's server list) on the first frame and
 // whenever more than 30 s of real time have passed; the answer refreshes the netter's nodes,
-// synchronises DuskNetTime and brings the link up, a network failure takes it down. The link is
+// synchronises DuskNetTime and brings the link up, a network failure takes it down. While the
+// engine's HTTP client refuses every host (the offline mode) a heartbeat ends as a network
+// failure at once, with no request made. The link is
 // also the netter's pre-send and response hook: when a reply says the session is missing, it
 // holds the affected requests, signs in again with the anonymous identifier and sends them
 // again, while requests made during the sign-in wait. The first link made is the primary link.
@@ -156,6 +158,7 @@ class ConnectivityMonitor : public std::enable_shared_from_this<ConnectivityMoni
 
   void Build(AuthenticatedDuskNetter& netter, int32_t lPollingIntervalInSeconds);
   void OnHeartbeat(const std::shared_ptr<DuskNetterLink>& link, DuskNetRequest& request);
+  void p_OfflineHeartbeat(DuskNetterLink& link);
   void RefreshNodes(AuthenticatedDuskNetter& netter, const DuskNetterLink& link,
                     const std::optional<std::vector<std::optional<std::string>>>& listed);
   void OnSignInComplete(const std::shared_ptr<SignIn>& signIn, DuskNetRequest& request);

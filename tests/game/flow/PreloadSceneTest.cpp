@@ -136,14 +136,14 @@ TEST_F(PreloadSceneTest, TheShippedStartReachesTheMainMenuOnTheLocalCatalogue) {
   EXPECT_TRUE(controller->HasInternet());
   EXPECT_TRUE(controller->DuskNetter());
   // The errors of every offline start: the primary link made offline, and the netter's first
-  // requests (the version lookup, the heartbeat, the generic configuration and the
-  // cross-promotion document) refused; besides them the menu's figure names the template it
-  // loads.
+  // requests (the version lookup, the generic configuration and the cross-promotion document)
+  // refused; the offline heartbeat makes no request. Besides them the menu's figure names the
+  // template it loads.
   std::vector<std::string> errors = Errors();
   EXPECT_EQ(std::erase(errors, "MenuAnims/char_pelk"), 1u);
   EXPECT_EQ(std::erase(errors, "[CrossPromoPopup]refused: host 127.0.0.1 is not on the allow-list"),
             1u);
-  ASSERT_EQ(errors.size(), 8u) << [&] {
+  ASSERT_EQ(errors.size(), 7u) << [&] {
     std::string all;
     for (auto& e : errors) all += e + "\n";
     return all;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/InstancePool.h"
 #include "engine/content/JsonContent.h"
 #include "engine/core/Time.h"
 #include "game/gameplay/coins/FlyingCoinManager.h"
@@ -278,6 +279,9 @@ TEST_F(Enemies, TheEndTakesHalfASecondAndPoolsTheEnemyOnce) {
   Frames(2);
   EXPECT_TRUE(Retired(*enemy));
   EXPECT_EQ(enemy->GetTransform().ChildCount(), enemy->p_BuiltChildren) << "effects dropped";
+  // The effect still playing on it went back to the engine's pool, not lost with it.
+  auto& copies = engine->Service<engine::InstancePool>();
+  EXPECT_EQ(copies.Kept(*rig->effect), copies.Made(*rig->effect));
   EXPECT_EQ(CountLines(engine::LogType::Warning, "Pool push ignored"), 0);
 }
 

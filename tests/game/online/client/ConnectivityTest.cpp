@@ -295,4 +295,25 @@ TEST_F(ConnectivityTest, TheFirstLinkIsPrimaryAndStartsOfflineASecondStartsUnkno
   EXPECT_NE(ConnectivityMonitor::Primary(), LinkOf(*first));
 }
 
+// With every host refused (an offline game) a heartbeat ends as a network failure at once:
+// no request reaches the back end, the seeds come back and a link goes down once, quietly after
+// that.
+TEST_F(ConnectivityTest, OfflineAHeartbeatEndsAsANetworkFailureWithoutARequest) {
+  Http().SetAllowedHosts({});
+  auto primary = Netter(Nodes({0}));  // made offline as the primary link
+  auto netter = Netter(Nodes({1}));
+  auto link = LinkOf(*netter);
+  int downs = 0;
+  link->OnConnectionDown.Subscribe([&](std::shared_ptr<DuskNetter>) { ++downs; });
+  netter->endPointUrls = Nodes({0, 1});
+  for (int i = 0; i < 130; ++i) engine.Step(0.5);  // beats at the start and every 30 s
+  EXPECT_EQ(downs, 1);
+  EXPECT_FALSE(link->CurrentlyOnline());
+  EXPECT_EQ(netter->endPointUrls, Nodes({1}));
+  EXPECT_GE(link->LastPollTime, 60);
+  EXPECT_EQ(CountLines(LogType::Info, "Connection has gone down."), 2);
+  EXPECT_EQ(CountLines(LogType::Info, "Connection is still down."), 0);
+  EXPECT_TRUE(server.ApiRequests().empty());
+}
+
 }  // namespace

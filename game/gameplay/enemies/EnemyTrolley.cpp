@@ -264,6 +264,10 @@ void PelkObjectRuntime::p_DropExtraChildren() {
   engine::Transform& self = GetTransform();
   for (int i = self.ChildCount() - 1; i >= p_BuiltChildren && i >= 0; --i) {
     engine::SceneObject& child = self.Child(i).Owner();
-    GetEngine().Destroy(child);
+    // An effect ends as its timer would end it, so a pooled one goes back for the next spawn.
+    if (auto* timer = child.GetComponent<TimedDestroy>())
+      timer->Expire();
+    else
+      GetEngine().Destroy(child);
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/InstancePool.h"
 #include "engine/content/JsonContent.h"
 #include "engine/core/Time.h"
 #include "game/gameplay/coins/FlyingCoinManager.h"
@@ -278,6 +279,8 @@ TEST_F(Enemies, TheEndTakesHalfASecondAndPoolsTheEnemyOnce) {
   Frames(2);
   EXPECT_TRUE(Retired(*enemy));
   EXPECT_EQ(enemy->GetTransform().ChildCount(), enemy->p_BuiltChildren) << "effects dropped";
+  EXPECT_EQ(engine->Service<engine::InstancePool>().Kept(*rig->effect), 1u)
+      << "the dropped effect waits in the pool for the next end";
   EXPECT_EQ(CountLines(engine::LogType::Warning, "Pool push ignored"), 0);
 }
 

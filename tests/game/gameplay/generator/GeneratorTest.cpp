@@ -107,10 +107,16 @@ std::string Name(const Scene* scene) {
 
 constexpr float kPaces[] = {55, 165, 440, 660};
 
+size_t ObjectCount(engine::Engine& engine) {
+  size_t n = 0;
+  engine.ForEachSceneObject([&n](engine::SceneObject&) { ++n; });
+  return n;
+}
+
 class GeneratorSoak : public ::testing::TestWithParam<WorldsEnum> {};
 
 // The trolley's top paces, the super rocket's 440 among them, and now and then
-// a frame of a quarter second.
+// a frame of a quarter second. No object is made after the start.
 TEST_P(GeneratorSoak, HalfAnHourAtTopSpeedKeepsTheChainWhole) {
   auto soak = [](uint32_t seed, WorldsEnum world) {
     // Another world beside it, since a fork never offers the scene it ends.
@@ -120,6 +126,9 @@ TEST_P(GeneratorSoak, HalfAnHourAtTopSpeedKeepsTheChainWhole) {
     engine::UniformRandom forks(seed);
     std::vector<std::string> scenes;
     const int maxPieces = run.generator->m_SceneDefinitions->m_maxPieces;
+    // Track models come from the copies made at the start and objects from their pools: the
+    // run makes no object of its own however often pieces repeat.
+    const size_t objects = ObjectCount(run.engine);
     double time = 0;
     for (int frame = 0; time < 30 * 60; ++frame) {
       const double dt = frame % 97 == 96 ? 0.25 : 1.0 / 30;
@@ -132,6 +141,9 @@ TEST_P(GeneratorSoak, HalfAnHourAtTopSpeedKeepsTheChainWhole) {
       EXPECT_TRUE(piece && (piece == first || piece->prev() == first)) << "frame " << frame;
       EXPECT_FALSE(run.generator->SceneTransitionFork()->FindInPath(piece)) << "frame " << frame;
       EXPECT_LE(GeneratorRun::Count(first), 2 * maxPieces) << "frame " << frame;
+      if (frame % 30 == 0) {
+        EXPECT_EQ(ObjectCount(run.engine), objects) << "frame " << frame;
+      }
       if (::testing::Test::HasFailure()) break;
     }
     EXPECT_EQ(run.player.deaths, 0);

@@ -306,8 +306,8 @@ void Generator::Allocate() {
 // pool, as many as can stand at once, so that the drive takes them rather than building them.
 // A piece keeps its models from the moment it comes in range until it is retired behind the
 // player, so the scene being driven and the one built at its fork can stand at once: the count
-// is the most one build of a scene can use, summed over the two scenes that use the most
-// (a fork never offers the scene it ends). Each copy gets room for the track objects the piece
+// is twice the most one build of a scene can use (a scene can follow itself: a fork with no
+// other scene to offer offers the yard). Each copy gets room for the track objects the piece
 // puts under it. The copies' wake draws from the shared random stream; the stream is put back,
 // so the run draws as it would without them.
 void Generator::p_WarmTrackModels() {
@@ -326,15 +326,10 @@ void Generator::p_WarmTrackModels() {
   auto& pool = GetEngine().Service<engine::InstancePool>();
   std::vector<engine::SceneObject*> taken;
   for (const engine::Template* model : models) {
-    int64_t most = 0, second = 0;
-    for (const Scene& scene : m_SceneDefinitions->m_scenes) {
-      const int64_t uses = MostUsesInABuild(scene, *model, transitions);
-      if (uses > most)
-        second = std::exchange(most, uses);
-      else
-        second = std::max(second, uses);
-    }
-    const size_t count = size_t(most + second);
+    int64_t most = 0;
+    for (const Scene& scene : m_SceneDefinitions->m_scenes)
+      most = std::max(most, MostUsesInABuild(scene, *model, transitions));
+    const size_t count = size_t(2 * most);
     taken.clear();
     taken.reserve(count);
     // Kept copies come first; each copy gets its room, and all go back at once.

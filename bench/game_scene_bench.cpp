@@ -3,10 +3,11 @@
 // run starts on Trainyard and the trolley drives. One benchmark frame is one engine step in
 // the middle of that drive. Track models and pickup effects come from the
 // engine's pool of copies, and the track models are made when the run first
-// starts, so only these frames allocate: a track model or effect needed more
-// often at once than the pool holds, the build of the next scene (its music is
-// loaded then), coin lines longer than a reused model held before, the
-// heartbeat of the offline network client and the profile's saves. It runs offline, as the
+// starts, as many as can stand at once, each with room for the objects placed on it,
+// so building, placing and retiring the track allocates nothing. What still allocates:
+// effects that do not go back to the pool, the music's cross-fade when a scene is built,
+// the routines an enemy wakes and ends in, the heartbeat of the offline network client
+// and the log lines of the drive. It runs offline, as the
 // tests do. The trolley drives invincible, so that the track's obstacles
 // neither slow nor end the drive.
 

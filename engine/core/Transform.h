@@ -22,6 +22,9 @@ class Transform : public Component {
   // the local values stay.
   void SetParent(Transform* parent, bool keepWorld = true);
   int ChildCount() const { return int(children_.size()); }
+  // Room for `count` children in all, so that parenting as many under this one never grows
+  // its list; a list kept with a reused object keeps its room.
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   Transform& Child(int index) const { return *children_[size_t(index)]; }
   int SiblingIndex() const;
   void SetSiblingIndex(int index);

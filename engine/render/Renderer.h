@@ -27,6 +27,8 @@ class Renderer : public Behaviour {
   void SetSharedMaterial(Ref<Material> material);
   const std::vector<Ref<Material>>& SharedMaterials() const { return materials_; }
   void SetSharedMaterials(std::vector<Ref<Material>> materials);
+  // Room for `count` materials, so that setting as many later never grows the list.
+  void ReserveMaterials(size_t count) { materials_.reserve(count); }
 
   // This renderer's own copy of its first material; null without a material.
   Material* GetMaterial();

@@ -71,6 +71,14 @@ User::Hooks& User::InterfaceHooks() {
 
 // ---- Lifecycle -------------------------------------------------------------------------------
 
+User::User() {
+#define PELK_USER_ITEM_KEYS(Class) KeysOf(typeid(Class));
+  PELK_UTILITY_KINDS(PELK_USER_ITEM_KEYS)
+#undef PELK_USER_ITEM_KEYS
+  for (size_t day = 0; day < p_CompletedDailyKeys.size(); ++day)
+    p_CompletedDailyKeys[day] = Key(COMPLETED_DAILY, std::to_string(day));
+}
+
 void User::Start() {
   TrolleyConfiguration::UnlockBody("default1");
   TrolleyConfiguration::UnlockWheel("default");
@@ -236,8 +244,8 @@ int32_t User::CurrentDailyIndex() {
 }
 
 bool User::DidCompleteDaily(int32_t lDayIndex) {
-  const int32_t day = std::clamp(lDayIndex, 0, 5);
-  return GetFlag(Key(COMPLETED_DAILY, std::to_string(day)));
+  const int32_t day = std::clamp(lDayIndex, 0, int32_t(p_CompletedDailyKeys.size()) - 1);
+  return GetFlag(p_CompletedDailyKeys[size_t(day)]);
 }
 
 int64_t User::GetCurrentDailyStartPoint() {

@@ -3,6 +3,7 @@
 // persistent value of the player and is the only way to change gold, tokens, unlocks,
 // upgrades, utility counts and run statistics. It also runs the daily challenge's day change.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,6 +95,8 @@ class User : public UserBase<User> {
   // The default character, and the model key used when a stored one cannot be used.
   static constexpr std::string_view DEFAULT_CHARACTER = "pelk";
 
+  // Builds the store keys the run asks for, so that its checks build no strings.
+  User();
   void Start() override;
   void Update() override;
   void OnApplicationPause(bool lPaused) override;
@@ -217,6 +220,8 @@ class User : public UserBase<User> {
     std::string oneOff;
   };
   const ItemKeys& KeysOf(const std::type_info& lType);
+  // The keys of the six daily challenges' completion flags, built once.
+  std::array<std::string, 6> p_CompletedDailyKeys;
 
   int32_t GetInt(std::string_view lKey);
   bool GetFlag(std::string_view lKey);

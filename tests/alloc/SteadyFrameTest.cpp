@@ -15,7 +15,10 @@
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
+#include "game/foundation/base/TimedDestroy.h"
+#include "game/gameplay/enemies/EnemyTrolleyHelper.h"
 #include "game/gameplay/generator/Generator.h"
+#include "game/gameplay/objects/PelkObjectRuntime.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/profile/User.h"
 #include "game/profile/store/StoreItems.h"
@@ -69,14 +72,19 @@ TEST_F(SteadyFrame, ThePlayersDrivingFrameWithTheProfileAllocatesNothing) {
     player->_currentEnergy = 150;
     player->Update();
   }
-  bool grail = false;
+  // The run's checks, and those a power-up's placement makes.
+  bool grail = false, box = false, daily = false;
   int32_t batteries = 0;
   for (int i = 0; i < 100; ++i) {
     grail |= user->HasHolyGrail();
     batteries += user->GetUtilityCount<Battery>();
+    box |= user->HasMysteryBoxUnlocked();
+    daily |= user->DidCompleteDaily(i % 6);
   }
   EXPECT_EQ(bench::Allocations() - before, 0);
   EXPECT_FALSE(grail);
+  EXPECT_FALSE(box);
+  EXPECT_FALSE(daily);
   EXPECT_EQ(batteries, 0);
 }
 
@@ -167,6 +175,87 @@ TEST_F(SteadyFrame, EngineStepsOfASteadyDriveAllocateNothing) {
   EXPECT_GT(steady, 600) << "most frames of the drive change nothing";
   EXPECT_GT(savesCounted, 0) << "the profile should save in frames that are counted";
   EXPECT_EQ(allocating, 0) << "frames that allocated:" << frames.str();
+  EXPECT_GT(TrolleyState::Speed(), 0) << "the trolley should still be driving";
+}
+
+// Whether an effect appeared in a step: an object with a timed end that is new or newly active.
+bool EffectAppeared(const std::vector<std::pair<const engine::SceneObject*, bool>>& before,
+                    const std::vector<std::pair<const engine::SceneObject*, bool>>& now) {
+  for (const auto& [object, active] : now) {
+    if (!active) continue;
+    const auto was = std::lower_bound(before.begin(), before.end(), std::make_pair(object, false));
+    const bool wasActive = was != before.end() && was->first == object && was->second;
+    if (!wasActive && object->GetComponent<TimedDestroy>()) return true;
+  }
+  return false;
+}
+
+// The woken enemies and those of them that are ending: each wakes and ends in a routine.
+std::pair<int, int> EnemiesWokenAndEnding() {
+  std::pair<int, int> out;
+  for (const engine::Ref<PelkObjectRuntime>& enemy : EnemyTrolleyHelper::m_ActiveEnemies())
+    if (enemy) {
+      ++out.first;
+      out.second += enemy->IsEnding();
+    }
+  return out;
+}
+
+// Whole engine steps of the drive that change the track allocate nothing: pieces laid, entered
+// and retired (with the enemies on them), track models taken from the pool and given back, coin
+// lines, blockades, power-ups and walls placed on them. Left out for now are the steps that
+// start an effect or a routine, and the step after each (where the new object starts): an
+// effect appearing (a pickup's sparkle, an enemy's end), the build of a scene (its music
+// cross-fades in a routine) and an enemy waking or ending (each runs in a routine of its own).
+TEST_F(SteadyFrame, EngineStepsThatChangeTheTrackAllocateNothing) {
+  RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
+  RunFixture::AddRunScene(engine);
+  ASSERT_TRUE(engine.LoadScene(RunFixture::kSceneName));
+  engine.Find("RunFixture")->GetComponent<RunFixture>()->m_ReportEvery = 0;
+  engine::Ref<PlayerController> player = PlayerController::Instance();
+  ASSERT_TRUE(player);
+  player->SetCheatInvincibility(true);
+  for (int i = 0; i < 600; ++i) engine.Step();
+  ASSERT_GT(TrolleyState::Speed(), 0) << "the trolley should be driving";
+  auto* generator = engine.FindComponent<Generator>();
+  ASSERT_NE(generator, nullptr);
+
+  int retiring = 0, modelling = 0, allocating = 0;
+  std::ostringstream frames;
+  auto objects = LiveObjects(engine);
+  bool startedBefore = true;
+  for (int i = 0; i < 1200; ++i) {
+    player->_currentEnergy = 150;
+    const MapPiece* first = generator->SceneFirst();
+    const MapPiece* last = generator->SceneLast();
+    const int made = generator->PiecesMade();
+    const MapPiece* here = player->m_playerTraveler.current();
+    const Scene* scene = generator->CurrentScene();
+    const auto enemies = EnemiesWokenAndEnding();
+    const long before = bench::Allocations();
+    engine.Step();
+    const long allocations = bench::Allocations() - before;
+    auto now = LiveObjects(engine);
+    const bool track = generator->SceneFirst() != first || generator->SceneLast() != last ||
+                       generator->PiecesMade() != made ||
+                       player->m_playerTraveler.current() != here;
+    const bool models = now != objects;
+    const auto enemiesNow = EnemiesWokenAndEnding();
+    const bool starts = EffectAppeared(objects, now) || generator->CurrentScene() != scene ||
+                        enemiesNow.first > enemies.first || enemiesNow.second > enemies.second;
+    objects.swap(now);
+    const bool startedEarlier = std::exchange(startedBefore, starts);
+    if (!(track || models) || starts || startedEarlier) continue;
+    retiring += generator->SceneFirst() != first;
+    modelling += models;
+    if (allocations != 0) {
+      ++allocating;
+      frames << " " << i << " (" << allocations << ")";
+    }
+  }
+  EXPECT_GT(retiring, 5) << "pieces should be retired in counted steps";
+  EXPECT_GT(modelling, 10) << "track models should come and go in counted steps";
+  EXPECT_EQ(allocating, 0) << "steps that allocated:" << frames.str();
   EXPECT_GT(TrolleyState::Speed(), 0) << "the trolley should still be driving";
 }
 

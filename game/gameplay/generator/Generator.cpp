@@ -38,6 +38,12 @@ int DrawCount(const Pieces& group) {
   return engine::Random::Range(group.m_countMin, int(top));
 }
 
+// The profile key set when a run reaches Eldorado, built once.
+const std::string& ReachedEldoradoKey() {
+  static const std::string key = "reached_eldorado";
+  return key;
+}
+
 GeneratorHooks& HookStore() {
   static GeneratorHooks hooks;
   return hooks;
@@ -75,6 +81,53 @@ void ForEachPiece(const SceneGroup& group, Visit&& visit) {
       for (const Pieces& pieces : section.m_piecesGroup)
         for (const Piece& p : pieces.m_pieces) visit(p);
   }
+}
+
+// How many times the piece's track uses the model (as its model, its overlay or both).
+int64_t Uses(const Piece& piece, const engine::Template& model) {
+  if (!piece.m_name) return 0;
+  return int64_t(piece.m_name->m_model.Get() == &model) +
+         int64_t(piece.m_name->m_overlay.Get() == &model);
+}
+
+// The most pieces using the model that one group can lay: an ordered group lays each piece once,
+// a random one draws up to m_countMax pieces by weight, a shuffled one lays up to m_countMax
+// pieces in passes over all of its pieces.
+int64_t MostUses(const Pieces& group, const engine::Template& model, bool inOrder) {
+  int64_t all = 0, most = 0;
+  for (const Piece& piece : group.m_pieces) {
+    all += Uses(piece, model);
+    most = std::max(most, Uses(piece, model));
+  }
+  if (inOrder || group.m_order == Order::ordered) return all;
+  const int64_t count = std::max(group.m_countMax, 0);
+  if (group.m_order == Order::random) return count * most;
+  const int64_t size = int64_t(group.m_pieces.size());
+  return size == 0 ? 0 : std::min(count * most, (count + size - 1) / size * all);
+}
+
+// The most pieces using the model that one build of the scene lays, its transitions included:
+// two leading transitions, the opening piece, the sections, the fork and the four pieces of its
+// branches. The tutorial lays every section in order. Counts are those the level check allows.
+int64_t MostUsesInABuild(const Scene& scene, const engine::Template& model,
+                         const Piece* const (&transitions)[2]) {
+  const auto mostOf = [&model](const std::vector<Piece>& pieces) {
+    int64_t most = 0;
+    for (const Piece& piece : pieces) most = std::max(most, Uses(piece, model));
+    return most;
+  };
+  const bool tutorial = scene.m_name == "Tutorial";
+  int64_t sections = 0;
+  for (const Section& section : scene.m_sections) {
+    int64_t laid = 0;
+    for (const Pieces& group : section.m_piecesGroup) laid += MostUses(group, model, tutorial);
+    sections = tutorial ? sections + laid : std::max(sections, laid);
+  }
+  if (!tutorial) sections *= std::max(scene.m_num_sections, 0);
+  const int64_t left = transitions[0] ? Uses(*transitions[0], model) : 0;
+  const int64_t right = transitions[1] ? Uses(*transitions[1], model) : 0;
+  return mostOf(scene.m_inTransition) + sections + mostOf(scene.m_outTransition) +
+         2 * std::max(left, right) + 3 * left + right;
 }
 
 }  // namespace
@@ -243,37 +296,51 @@ void Generator::Allocate() {
       };
       ForEachPiece(*m_SceneDefinitions, measure);
     }
-    p_WarmTrackModels(size_t(count));
+    p_WarmTrackModels();
     p_Allocated = true;
   }
   if (hooks.MakeTrolleyRandomizer) hooks.MakeTrolleyRandomizer();
 }
 
-// Each track model and overlay gets as many copies as the scenes have pieces of it (never more
-// than there are map pieces: a scene's pieces and the next one's stand at once), made now and
-// kept in the engine's pool, so that the drive takes them rather than building them. Their wake
-// draws from the shared random stream; the stream is put back, so the run draws as it would
-// without them.
-void Generator::p_WarmTrackModels(size_t most) {
+// Copies of each track model and overlay are made at the first start and kept in the engine's
+// pool, as many as can stand at once, so that the drive takes them rather than building them.
+// A piece keeps its models from the moment it comes in range until it is retired behind the
+// player, so the scene being driven and the one built at its fork can stand at once: the count
+// is twice the most one build of a scene can use (a scene can follow itself: a fork with no
+// other scene to offer offers the yard). Each copy gets room for the track objects the piece
+// puts under it. The copies' wake draws from the shared random stream; the stream is put back,
+// so the run draws as it would without them.
+void Generator::p_WarmTrackModels() {
   if (!m_SceneDefinitions) return;
-  std::vector<std::pair<const engine::Template*, size_t>> needed;
-  const auto count = [&needed](const Piece& piece) {
+  // Every model and overlay of the scene group, once.
+  std::vector<const engine::Template*> models;
+  ForEachPiece(*m_SceneDefinitions, [&models](const Piece& piece) {
     if (!piece.m_name) return;
     for (const engine::Template* model :
-         {piece.m_name->m_model.Get(), piece.m_name->m_overlay.Get()}) {
-      if (!model) continue;
-      auto it = std::find_if(needed.begin(), needed.end(),
-                             [model](const auto& entry) { return entry.first == model; });
-      if (it == needed.end())
-        needed.emplace_back(model, 1);
-      else
-        ++it->second;
-    }
-  };
-  ForEachPiece(*m_SceneDefinitions, count);
+         {piece.m_name->m_model.Get(), piece.m_name->m_overlay.Get()})
+      if (model && std::find(models.begin(), models.end(), model) == models.end())
+        models.push_back(model);
+  });
+  const Piece* transitions[] = {p_TransitionLeft, p_TransitionRight};
   const engine::RandomState drawn = engine::Random::State();
   auto& pool = GetEngine().Service<engine::InstancePool>();
-  for (const auto& [model, uses] : needed) pool.Warm(*model, std::min(uses, most));
+  std::vector<engine::SceneObject*> taken;
+  for (const engine::Template* model : models) {
+    int64_t most = 0;
+    for (const Scene& scene : m_SceneDefinitions->m_scenes)
+      most = std::max(most, MostUsesInABuild(scene, *model, transitions));
+    const size_t count = size_t(2 * most);
+    taken.clear();
+    taken.reserve(count);
+    // Kept copies come first; each copy gets its room, and all go back at once.
+    while (taken.size() < count) {
+      engine::SceneObject* copy = pool.Take(*model);
+      if (!copy) break;
+      MapPiece::MakeRoom(*copy);
+      taken.push_back(copy);
+    }
+    for (engine::SceneObject* copy : taken) pool.Give(*model, *copy);
+  }
   engine::Random::SetState(drawn);
 }
 
@@ -437,7 +504,7 @@ void Generator::GenerateScene(Scene* requested) {
 
   m_ActiveWorld = scene->m_WorldType;
   if (m_ActiveWorld == WorldsEnum::eldorado && hooks.SetProfileSetting)
-    hooks.SetProfileSetting("reached_eldorado", true);
+    hooks.SetProfileSetting(ReachedEldoradoKey(), true);
   if (engine::Ref<AudioManager> audio = AudioManager::Instance()) {
     const auto loaded = std::find_if(p_SceneMusic.begin(), p_SceneMusic.end(),
                                      [scene](const auto& music) { return music.first == scene; });

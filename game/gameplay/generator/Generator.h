@@ -132,7 +132,7 @@ class Generator : public SingletonBehaviour<Generator> {
   // The pools and the enemy field behind the hooks.
   void p_InitPools();
   void p_MakeTrolleyRandomizer();
-  void p_WarmTrackModels(size_t most);
+  void p_WarmTrackModels();
   engine::Ref<PelkObjectRuntime> p_PopFrom(const engine::Ref<PelkObjectDef>& def) const;
 
   // Steps of the frame and of a scene.

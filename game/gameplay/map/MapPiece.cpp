@@ -16,6 +16,7 @@ using engine::Quaternion;
 using engine::Vector3;
 
 engine::Ref<engine::SceneObject> MapPiece::ps_SharedSceneObject;
+std::vector<engine::Transform*> MapPiece::ps_ModelTransforms;
 
 namespace {
 
@@ -35,6 +36,7 @@ MapPieceHooks& MapPiece::Hooks() {
     engine::Engine::AddResetHook([] {
       HookStore() = {};
       ps_SharedSceneObject.Reset();
+      ps_ModelTransforms.clear();
       SceneTraveler::ps_ScanResults.clear();
     });
     return true;
@@ -45,6 +47,8 @@ MapPieceHooks& MapPiece::Hooks() {
 
 MapPiece::MapPiece() {
   m_Next.reserve(kNextCapacity);
+  if (ps_PowerUpCandidates.capacity() < kPowerUpCandidates)
+    ps_PowerUpCandidates.reserve(kPowerUpCandidates);
   m_trackObjects.reserve(kTrackObjectCapacity);
   Hooks();  // registers the class-wide reset
   if (!ps_SharedSceneObject) {
@@ -143,6 +147,7 @@ void MapPiece::InstanciateTrackPiece() {
   // is made new again rather than built afresh.
   auto& pool = engine::Engine::Current().Service<engine::InstancePool>();
   engine::SceneObject* model = pool.Take(*t->m_model, m_WorldPosition, m_WorldRotation);
+  if (model) MakeRoom(*model);
   m_TrackModel = model;
   m_TrackModelSource = t->m_model;
   m_TrackModelTransform = model ? &model->GetTransform() : nullptr;
@@ -156,6 +161,18 @@ void MapPiece::InstanciateTrackPiece() {
   if (m_Next.size() > 1) p_PlaceMarkerWalls();
   InstanciateTrackObjects(m_Piece->m_tracks);
   for (Deck& deck : m_Piece->m_decks) InstanciateTrackObjects(deck);
+}
+
+void MapPiece::MakeRoom(engine::SceneObject& model) {
+  engine::Transform& t = model.GetTransform();
+  t.ReserveChildren(size_t(t.ChildCount()) + kTrackObjectCapacity);
+  for (const char* name : {"signpost0", "signpost1"})
+    if (engine::Transform* sign = t.Find(name))
+      if (auto* renderer = sign->Owner().GetComponent<engine::Renderer>())
+        renderer->ReserveMaterials(1);
+  ps_ModelTransforms.clear();
+  model.GetComponentsInChildren(ps_ModelTransforms, true);
+  ps_ModelTransforms.clear();
 }
 
 // A fork's model carries the signposts of the two scenes its branches lead to,
@@ -182,10 +199,10 @@ void MapPiece::p_ChooseSignposts() {
 
 // Both branches of a fork stand: the markers between them get walls.
 void MapPiece::p_PlaceMarkerWalls() {
-  std::vector<engine::Transform*> transforms;
-  m_TrackModel->GetComponentsInChildren(transforms, false);
+  ps_ModelTransforms.clear();
+  m_TrackModel->GetComponentsInChildren(ps_ModelTransforms, false);
   auto& popWall = Hooks().PopWall;
-  for (engine::Transform* marker : transforms) {
+  for (engine::Transform* marker : ps_ModelTransforms) {
     if (!marker->Owner().CompareTag("ScyllaMarker") || !popWall) continue;
     engine::Ref<PelkObjectRuntime> wall = popWall();
     if (!wall) continue;

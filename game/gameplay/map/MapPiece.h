@@ -70,6 +70,10 @@ class MapPiece {
   MapPiece* FindEnd();
 
   void InstanciateTrackPiece();
+  // Gives a copy of a track model the room that placing it needs, so that placing a reused copy
+  // allocates nothing: the most track objects a piece puts under it beside its own children,
+  // its signposts' materials and the list of its transforms that marker walls are found in.
+  static void MakeRoom(engine::SceneObject& model);
   void DestroyModel();
   // Instances the models of this piece and the pieces after it while they lie
   // strictly within range (squared distances from their origins).
@@ -110,8 +114,10 @@ class MapPiece {
   // every piece after it.
   void DrawGizmos() const;
 
-  // The power-up candidates of the placement in hand; kept with its room.
+  // The power-up candidates of the placement in hand; kept with room for the longest list,
+  // made with the first piece.
   static std::vector<PickupsEnum> ps_PowerUpCandidates;
+  static constexpr size_t kPowerUpCandidates = 64;
 
  private:
   // The frame at exit exitIndex of prev.
@@ -130,6 +136,8 @@ class MapPiece {
   void p_PowerUp(const SceneTraveler& traveller);
 
   static engine::Ref<engine::SceneObject> ps_SharedSceneObject;
+  // A fork model's transforms while its marker walls are placed; kept with its room.
+  static std::vector<engine::Transform*> ps_ModelTransforms;
 
   std::vector<MapPiece*> m_Next;
   MapPiece* m_Prev = nullptr;

@@ -33,7 +33,6 @@ constexpr float kSideBlockadeOffset = 0.75f;
 constexpr float kEndNudge = 0.01f;
 constexpr float kDoubleCoinFrom = 5;   // challenge where double coins start
 constexpr float kDoubleCoinRamp = 15;  // challenge levels until every coin is double
-constexpr size_t kPowerUpCandidates = 64;
 
 std::string TypeName(DeckObjectType type) {
   const std::string_view name = engine::EnumName(type);
@@ -359,8 +358,6 @@ void MapPiece::p_PowerUp(const SceneTraveler& traveller) {
   Generator* g = Generator::Instance().Get();
   if (!g || g->powerupTime() < Generator::MIN_POWERUP_TIME) return;
   User* user = User::Instance().Get();
-  if (ps_PowerUpCandidates.capacity() < kPowerUpCandidates)
-    ps_PowerUpCandidates.reserve(kPowerUpCandidates);
   FillPowerUpCandidates(ps_PowerUpCandidates, g->summerPlaying(), user);
   const PickupsEnum pick =
       ps_PowerUpCandidates[size_t(engine::Random::Range(0, int(ps_PowerUpCandidates.size())))];

@@ -68,7 +68,8 @@ class PelkObjectRuntime : public engine::Behaviour {
   engine::Routine _TrolleyUpdate();
   engine::Routine _DelayedRetire();
   bool IsEnding() const { return _ending; }
-  // The children beyond the ones Init built (effects parented to the enemy) go.
+  // The children beyond the ones Init built (effects parented to the enemy) go: effects end
+  // through their timer, anything else is destroyed.
   void p_DropExtraChildren();
 
  private:

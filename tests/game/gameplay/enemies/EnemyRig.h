@@ -1,7 +1,8 @@
 #pragma once
 // Enemy trolley definitions made in code, with pools, for tests that spawn
 // enemies through the real registry: each has a model with an "EffectAnchor",
-// a sprite as its mirrored part and an end effect. Install() sets them on a
+// a sprite as its mirrored part and an end effect (with its timed end, as the
+// shipped effects carry it). Install() sets them on a
 // generator and builds its kind field again.
 
 #include <map>
@@ -22,8 +23,10 @@ class EnemyRig {
     model = engine::content::ParseTemplate(
         R"({"$objects": [{"name": "body", "children": [{"name": "EffectAnchor"}]}]})", "body.json");
     face = engine::content::ParseTemplate(R"({"$objects": [{"name": "face"}]})", "face.json");
-    effect =
-        engine::content::ParseTemplate(R"({"$objects": [{"name": "EnemyBoom"}]})", "boom.json");
+    effect = engine::content::ParseTemplate(
+        R"({"$objects": [{"name": "EnemyBoom",
+                          "components": [{"$class": "TimedDestroy", "m_Lifetime": 1}]}]})",
+        "boom.json");
     rules.m_HurtsOnPickup = true;
   }
 

@@ -2,12 +2,14 @@
 // every world, fork retirement, the tutorial's end, the pit stop, shuffles and
 // the scene force console entries.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/content/InstancePool.h"
 #include "engine/content/Resources.h"
 #include "game/foundation/debug/Skywisp.h"
 #include "game/gameplay/generator/Generator.h"
@@ -107,10 +109,38 @@ std::string Name(const Scene* scene) {
 
 constexpr float kPaces[] = {55, 165, 440, 660};
 
+// The copies of the scene group's track models and overlays: those kept in the engine's pool
+// for reuse and those standing on the chain's pieces.
+size_t TrackModelCopies(GeneratorRun& run) {
+  std::vector<const engine::Template*> models;
+  const auto add = [&models](const std::vector<Piece>& pieces) {
+    for (const Piece& piece : pieces)
+      if (piece.m_name)
+        for (const engine::Template* m :
+             {piece.m_name->m_model.Get(), piece.m_name->m_overlay.Get()})
+          if (m && std::find(models.begin(), models.end(), m) == models.end()) models.push_back(m);
+  };
+  for (const Scene& scene : run.generator->m_SceneDefinitions->m_scenes) {
+    add(scene.m_inTransition);
+    add(scene.m_outTransition);
+    for (const Section& section : scene.m_sections)
+      for (const Pieces& group : section.m_piecesGroup) add(group.m_pieces);
+  }
+  size_t n = 0;
+  for (const engine::Template* m : models) n += run.engine.Service<engine::InstancePool>().Kept(*m);
+  const auto standing = [](const auto& self, const MapPiece* piece) -> size_t {
+    if (!piece) return 0;
+    size_t here = size_t(bool(piece->trackModel())) + size_t(bool(piece->decorationModel()));
+    for (int i = 0; i < piece->numExits(); ++i) here += self(self, piece->GetNext(i));
+    return here;
+  };
+  return n + standing(standing, run.generator->SceneFirst());
+}
+
 class GeneratorSoak : public ::testing::TestWithParam<WorldsEnum> {};
 
 // The trolley's top paces, the super rocket's 440 among them, and now and then
-// a frame of a quarter second.
+// a frame of a quarter second. No track model is made after the start.
 TEST_P(GeneratorSoak, HalfAnHourAtTopSpeedKeepsTheChainWhole) {
   auto soak = [](uint32_t seed, WorldsEnum world) {
     // Another world beside it, since a fork never offers the scene it ends.
@@ -120,6 +150,8 @@ TEST_P(GeneratorSoak, HalfAnHourAtTopSpeedKeepsTheChainWhole) {
     engine::UniformRandom forks(seed);
     std::vector<std::string> scenes;
     const int maxPieces = run.generator->m_SceneDefinitions->m_maxPieces;
+    // Track models come from the copies made at the start, however often pieces repeat.
+    const size_t copies = TrackModelCopies(run);
     double time = 0;
     for (int frame = 0; time < 30 * 60; ++frame) {
       const double dt = frame % 97 == 96 ? 0.25 : 1.0 / 30;
@@ -132,6 +164,9 @@ TEST_P(GeneratorSoak, HalfAnHourAtTopSpeedKeepsTheChainWhole) {
       EXPECT_TRUE(piece && (piece == first || piece->prev() == first)) << "frame " << frame;
       EXPECT_FALSE(run.generator->SceneTransitionFork()->FindInPath(piece)) << "frame " << frame;
       EXPECT_LE(GeneratorRun::Count(first), 2 * maxPieces) << "frame " << frame;
+      if (frame % 30 == 0) {
+        EXPECT_EQ(TrackModelCopies(run), copies) << "frame " << frame;
+      }
       if (::testing::Test::HasFailure()) break;
     }
     EXPECT_EQ(run.player.deaths, 0);

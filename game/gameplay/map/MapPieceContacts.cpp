@@ -34,7 +34,9 @@ void MapPiece::CollideAgainstObjects(const Sphere& sphere, int heightMask, bool 
     for (i = 0; i < m_trackObjects.size(); ++i) {
       step = 0;
       PelkObjectRuntime* obj = m_trackObjects.at(i).Get();
-      if (!obj) continue;
+      // The inline test of masks and spheres first: it turns away nearly every
+      // object of the piece before the full test is called.
+      if (!obj || !obj->TestCollide(sphere, heightMask)) continue;
       step = 1;
       if (!obj->DoesCollideWithPlayer(sphere, heightMask, !lAllowDamage)) continue;
 

@@ -114,12 +114,15 @@ float PelkObjectRuntime::collisionRadius() const {
 
 bool PelkObjectRuntime::_DoesCollideCommon(const Sphere& lCollider, int lHeightMask,
                                            bool lNonDamageOnly) const {
-  const PelkObjectDef* def = p_PelkObjectDef.Get();
-  if (!m_Obj || !m_Obj->ActiveInHierarchy() || !def || !m_TransformCache) return false;
-  // Every test must pass; the cheap ones come before the world position.
-  if ((lHeightMask & def->m_HeightMask) == 0) return false;
-  if (lNonDamageOnly && def->m_ObjectRules && def->m_ObjectRules->m_HurtsOnPickup) return false;
-  if (!Sphere(m_TransformCache->Position(), collisionRadius()).Contains(lCollider)) return false;
+  // Every test must pass. The masks and the spheres come first: they turn away
+  // nearly every object of a piece, and need only the definition and the place.
+  if (!TestCollide(lCollider, lHeightMask)) return false;
+  const engine::SceneObject* obj = m_Obj.Get();
+  if (!obj || !obj->ActiveInHierarchy()) return false;
+  if (lNonDamageOnly) {
+    const TrackObject* rules = p_PelkObjectDef->m_ObjectRules.Get();
+    if (rules && rules->m_HurtsOnPickup) return false;
+  }
   if (m_MeetingPointTraveller.IsValid()) {
     const Vector3 local = m_TransformCache->InverseTransformPoint(lCollider.m_Position);
     if (std::fabs(local.x) > kTrainHalfWidth) return false;
@@ -137,12 +140,6 @@ bool PelkObjectRuntime::DoesCollideWithPlayer(const Sphere& lCollider, int lHeig
   if (m_SideValue == Side::left && tilt > Constants::TiltSparksMin) return false;
   if (m_SideValue == Side::right && tilt < -Constants::TiltSparksMin) return false;
   return true;
-}
-
-bool PelkObjectRuntime::TestCollide(const Sphere& collider, int heightMask) const {
-  const PelkObjectDef* def = p_PelkObjectDef.Get();
-  if (!def || !m_TransformCache || (heightMask & def->m_HeightMask) == 0) return false;
-  return Sphere(m_TransformCache->Position(), collisionRadius()).Contains(collider);
 }
 
 void PelkObjectRuntime::PullToPlayer(const Vector3& playerPoint) {

@@ -9,13 +9,15 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Vector.h"
+#include "game/gameplay/Constants.h"
 #include "game/gameplay/objects/PelkObjectDef.h"
 #include "game/gameplay/traveller/SceneTraveler.h"
+#include "game/gameplay/traveller/Sphere.h"
 
 class MapPiece;
 class PelkObjectPool;
-struct Sphere;
 
 class PelkObjectRuntime : public engine::Behaviour {
  public:
@@ -89,8 +91,19 @@ class PelkObjectRuntime : public engine::Behaviour {
   // a train is met only within 2 units of its axis.
   bool DoesCollideWithPlayer(const Sphere& lCollider, int lHeightMask, bool lNonDamageOnly) const;
   bool _DoesCollideCommon(const Sphere& lCollider, int lHeightMask, bool lNonDamageOnly) const;
-  // The magnet's test: the spheres and the masks only, live or not.
-  bool TestCollide(const Sphere& collider, int heightMask) const;
+  // The magnet's test: the spheres and the masks only, live or not. Every
+  // contact test starts with it; it is inline, and tests each reference once,
+  // so a pass over a piece's objects turns the distant ones away cheaply.
+  bool TestCollide(const Sphere& collider, int heightMask) const {
+    const PelkObjectDef* def = p_PelkObjectDef.Get();
+    if (!def || (heightMask & def->m_HeightMask) == 0) return false;
+    const engine::Transform* self = m_TransformCache.Get();
+    if (!self) return false;
+    const float r = def->m_CollisionRadius;
+    // Sphere::Contains, with the object's sphere centred on its place.
+    const float reach = (r == 0 ? Constants::DefaultCollisionRadius : r) + collider.m_Radius;
+    return (collider.m_Position - self->Position()).SqrMagnitude() <= reach * reach;
+  }
   // One frame of the magnet's pull: from where it was caught to the point in 0.2 s.
   void PullToPlayer(const engine::Vector3& playerPoint);
   // The object's effects on the player, once: tutorial hooks, gold, the hurt,

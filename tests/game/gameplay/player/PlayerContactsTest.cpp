@@ -179,6 +179,17 @@ TEST_F(Contacts, WhatTheSpheresTouch) {
          EXPECT_EQ(Slot(*obj), -1);
          EXPECT_EQ(player->_goldCarry, 1);
        }},
+      {"a coin of the default radius is collected 1.85 away, a hidden one in reach is not",
+       [&] {
+         obj = &Put(Def("coin", 7, Coin()), at - Vector3(0, 0, 1.85f));
+         other = &Put(Def("coin", 7, Coin()), at);
+         other->Owner().SetActive(false);
+       },
+       [&] {
+         EXPECT_EQ(Slot(*obj), -1);
+         EXPECT_GE(Slot(*other), 0);
+         EXPECT_FALSE(other->_hadBeenHit);
+       }},
       {"high only is passed in a slam",
        [&] {
          player->_heightMask = PlayerController::kSlamMask;

@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationService.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animation.h"
 
 namespace engine {
@@ -9,6 +11,10 @@ AnimationService::AnimationService(Engine& engine) : engine_(engine) {
 }
 
 void AnimationService::Add(Animation& animation) {
+  // Copies that wake again replace the ones that left; a list that fills gets room for a scene's
+  // worth at once rather than growing one step at a time.
+  if (animations_.size() == animations_.capacity())
+    animations_.reserve(std::max(kFirstRoom, 2 * animations_.size()));
   animations_.emplace_back(animation);
 }
 

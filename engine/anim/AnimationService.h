@@ -21,6 +21,8 @@ class AnimationService : public EngineService {
  private:
   void AdvanceAll();
 
+  static constexpr size_t kFirstRoom = 64;
+
   Engine& engine_;
   std::vector<Ref<Animation>> animations_;
 };

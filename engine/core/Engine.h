@@ -210,7 +210,7 @@ class Engine {
   std::deque<std::vector<Ref<SceneObject>>> activityScratch_;
   size_t activityDepth_ = 0;
   std::vector<std::unique_ptr<Object>> graveyard_;
-  std::vector<SceneObject*> subtreeScratch_;  // Recycle's walk, kept between calls
+  std::vector<SceneObject*> subtreeScratch_;  // the walk of Recycle and Destroy, kept
   std::vector<AssetOwner*> assetOwners_;
 
   // Behaviours that are (or were, until the next merge) active and enabled.

@@ -18,7 +18,7 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent, bool acti
   }
   if (parent && !parent->Owner().destroyed_) {
     object.transform_.parent_ = parent;
-    parent->children_.push_back(&object.transform_);
+    parent->AddChild(object.transform_);
   } else {
     roots_.push_back(&object);
   }

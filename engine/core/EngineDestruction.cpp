@@ -49,7 +49,10 @@ void Engine::DestroyNow(Object& object) {
 
 void Engine::DestroyObject(SceneObject& object) {
   if (object.destroyed_) return;
+  // As in Recycle: the kept list, and a list of its own for a walk that OnDestroy starts.
   std::vector<SceneObject*> subtree;
+  subtree.swap(subtreeScratch_);
+  subtree.clear();
   CollectSubtree(object, subtree);
   for (SceneObject* o : subtree) o->destroyed_ = true;
 
@@ -86,6 +89,7 @@ void Engine::DestroyObject(SceneObject& object) {
     }
     objects_.pop_back();
   }
+  subtree.swap(subtreeScratch_);
 }
 
 void Engine::Recycle(SceneObject& object) {

@@ -8,10 +8,14 @@ namespace engine {
 namespace {
 
 constexpr double kTimeSlack = 1e-6;
+// Room the list first gets: a scene's worth of timed calls (effects' timers among them).
+constexpr size_t kFirstInvokeRoom = 64;
 
 }  // namespace
 
 void Engine::AddInvoke(Behaviour& target, std::string_view handler, double delay, double period) {
+  if (invokes_.size() == invokes_.capacity())
+    invokes_.reserve(std::max(kFirstInvokeRoom, 2 * invokes_.size()));
   invokes_.push_back(
       {Ref<Behaviour>(target), &target, std::string(handler), time_.time + delay, period});
 }

@@ -62,6 +62,13 @@ RoutineState& Scheduler::Allocate() {
   if ((slots_ & kChunkMask) == 0) {
     chunks_.push_back(std::make_unique<RoutineState[]>(size_t(1) << kChunkBits));
     infoChunks_.push_back(std::make_unique<RoutineInfo[]>(size_t(1) << kChunkBits));
+    // A routine waits in one ready list at a time: with room for every slot, the lists do not
+    // grow while routines come and go within the pool.
+    const size_t room = chunks_.size() << kChunkBits;
+    free_.reserve(room);
+    for (ReadyList& list : lists_)
+      for (auto* v : {&list.main, &list.late, &list.passMain, &list.passLate}) v->reserve(room);
+    for (ReadyList& list : lists_) list.held.reserve(room);
   }
   RoutineState& s = Slot(slots_);
   s.index = slots_++;

@@ -47,7 +47,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   parent_ = parent;
   MarkWorldDirty();
   if (parent)
-    parent->children_.push_back(this);
+    parent->AddChild(*this);
   else
     engine.roots_.push_back(&owner);
 

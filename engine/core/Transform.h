@@ -1,6 +1,7 @@
 #pragma once
 // Placement and hierarchy of a scene object. Every scene object has exactly one.
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,8 @@ class Transform : public Component {
   // Room for `count` children in all, so that parenting as many under this one never grows
   // its list; a list kept with a reused object keeps its room.
   void ReserveChildren(size_t count) { children_.reserve(count); }
+  // The children the list has room for without growing.
+  size_t ChildRoom() const { return children_.capacity(); }
   Transform& Child(int index) const { return *children_[size_t(index)]; }
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -97,6 +100,14 @@ class Transform : public Component {
   friend class Engine;
 
   void Detach();
+  // Appends a child; a full list grows to twice its size, and a first child gets room for a few,
+  // so that an effect parented under an object with few children finds room.
+  void AddChild(Transform& child) {
+    if (children_.size() == children_.capacity())
+      children_.reserve(std::max(kFirstChildRoom, 2 * children_.size()));
+    children_.push_back(&child);
+  }
+  static constexpr size_t kFirstChildRoom = 4;
   // Each world cache (matrix, rotation, position) is clean only where its
   // parent's is, so a transform with all three dirty has dirty descendants and
   // marking stops there.

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Handlers.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 ENGINE_REGISTER(TimedDestroy);
 ENGINE_HANDLER(TimedDestroy, Expire);
@@ -66,6 +67,10 @@ engine::SceneObject* TimedDestroy::Spawn(const engine::Ref<engine::Template>& ef
   const size_t spares = SparesFor(timer->m_Lifetime);
   if (pool.Made(*effect) < spares) pool.Warm(*effect, spares - 1);
   engine::Transform& t = made->GetTransform();
+  // A parent with no room left gets room for a burst of the effect, so that the copies the pool
+  // keeps for it fit under it at once.
+  if (parent && size_t(parent->ChildCount()) == parent->ChildRoom())
+    parent->ReserveChildren(size_t(parent->ChildCount()) + spares);
   if (parent) t.SetParent(parent);
   t.SetPositionAndRotation(position, rotation);
   t.SetLocalScale(engine::Vector3::One() * scale);

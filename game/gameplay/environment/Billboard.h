@@ -6,6 +6,7 @@
 // nearer groups over farther ones. The riding character's head sorts by the
 // same rule, so it stands among the billboards of the track.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -44,6 +45,11 @@ void GatherSprites(engine::SceneObject& root, std::vector<SpriteData>& out);
 
 class Billboard : public engine::Behaviour {
  public:
+  // Room for a group's sprites is made with the billboard, so that a copy first woken during
+  // a drive (a pooled coin) gathers them without allocating. Shipped groups hold two.
+  static constexpr size_t kSpriteRoom = 4;
+  Billboard() { p_Sprites.reserve(kSpriteRoom); }
+
   void Awake() override;
   void LateUpdate() override;
   void Fields(engine::FieldVisitor& v) override;

@@ -229,6 +229,7 @@ float Prefs::GetFloat(std::string_view key, float fallback) const {
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
+  if (IsValidUtf8(value)) return PutText(key, value);
   Put(key, Sanitized(value, "the text", key));
 }
 
@@ -247,7 +248,7 @@ bool Prefs::HasKey(std::string_view key) const {
 void Prefs::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
-  values_.erase(it);
+  spares_.Erase(values_, it);
   dirty_ = true;
   ++revision_;
 }
@@ -259,20 +260,39 @@ void Prefs::DeleteAll() {
   ++revision_;
 }
 
-void Prefs::Put(std::string_view rawKey, Value value) {
+void Prefs::ReserveKeys(size_t count, size_t keyLength, size_t textLength) {
+  spares_.Reserve(count, keyLength, [textLength] {
+    std::string text;
+    text.reserve(textLength);
+    return Value(std::move(text));
+  });
+  // Each new entry adds its key, its value and some punctuation to the saved text.
+  WriteText(saveText_);
+  saveText_.reserve(saveText_.size() + count * (keyLength + textLength + 24));
+}
+
+void Prefs::ReserveText(std::string_view key, size_t capacity) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  if (auto* s = std::get_if<std::string>(&it->second)) s->reserve(capacity);
+}
+
+std::map<std::string, Prefs::Value, std::less<>>::iterator Prefs::Entry(std::string_view rawKey,
+                                                                        bool& made) {
   // A key already held is found without a copy of its name.
   std::string sanitized;
   if (!IsValidUtf8(rawKey)) sanitized = Sanitized(rawKey, "the name", rawKey);
   const std::string_view key = sanitized.empty() ? rawKey : std::string_view(sanitized);
   auto it = values_.find(key);
-  if (it == values_.end()) {
-    values_.emplace(std::string(key), std::move(value));
-    dirty_ = true;
-    ++revision_;
-    return;
-  }
-  Value& old = it->second;
-  bool same = old.index() == value.index();
+  made = it == values_.end();
+  if (made) it = spares_.Insert(values_, key);
+  return it;
+}
+
+void Prefs::Put(std::string_view rawKey, Value value) {
+  bool made = false;
+  Value& old = Entry(rawKey, made)->second;
+  bool same = !made && old.index() == value.index();
   if (same) {
     // Floats compare by bits so NaN and -0 count as values of their own.
     if (auto* f = std::get_if<float>(&old)) {
@@ -287,22 +307,23 @@ void Prefs::Put(std::string_view rawKey, Value value) {
   ++revision_;
 }
 
-bool Prefs::Save() {
-  if (!dirty_) return true;
-  if (path_.empty()) {
-    Log::Error("Prefs: a store without a file cannot be saved");
-    return false;
+void Prefs::PutText(std::string_view rawKey, std::string_view text) {
+  bool made = false;
+  Value& old = Entry(rawKey, made)->second;
+  auto* s = std::get_if<std::string>(&old);
+  if (!made && s && *s == text) return;
+  if (s) {
+    s->assign(text.data(), text.size());
+  } else {
+    old = std::string(text);
   }
-  if (unopened_) {
-    if (!saveFailing_)
-      Log::Error("Prefs: the store " + Quoted(path_) +
-                 " could not be opened, so it is not saved over; its changes stay in memory");
-    saveFailing_ = true;
-    return false;
-  }
+  dirty_ = true;
+  ++revision_;
+}
+
+void Prefs::WriteText(std::string& text) const {
   // Written by hand into a kept buffer, as the JSON library would write it (two-space
   // indents, keys in order): the profile saves during a run, and a save should not allocate.
-  std::string& text = saveText_;
   text.clear();
   text.append("{\n  \"format\": ");
   AppendInt(text, kFormat);
@@ -329,6 +350,23 @@ bool Prefs::Save() {
       kStringSection, [](const Value& v) { return std::holds_alternative<std::string>(v); },
       [&](const Value& v) { AppendJsonString(text, std::get<std::string>(v)); });
   text.append("\n}\n");
+}
+
+bool Prefs::Save() {
+  if (!dirty_) return true;
+  if (path_.empty()) {
+    Log::Error("Prefs: a store without a file cannot be saved");
+    return false;
+  }
+  if (unopened_) {
+    if (!saveFailing_)
+      Log::Error("Prefs: the store " + Quoted(path_) +
+                 " could not be opened, so it is not saved over; its changes stay in memory");
+    saveFailing_ = true;
+    return false;
+  }
+  std::string& text = saveText_;
+  WriteText(text);
   // A store that keeps failing (a full or read-only disk) is reported once,
   // and again when it saves.
   std::string& failure = saveFailure_;

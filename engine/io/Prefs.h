@@ -21,6 +21,7 @@
 #include "engine/io/Files.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/SpareNodes.h"
 
 namespace engine {
 
@@ -53,6 +54,14 @@ class Prefs {
 
   bool HasKey(std::string_view key) const;
   bool Empty() const { return values_.empty(); }
+  size_t Size() const { return values_.size(); }
+
+  // Room made ahead, so that writes in the middle of play allocate nothing: `count` keys not
+  // held yet of up to `keyLength` bytes each, with texts of up to `textLength` bytes (a deleted
+  // key's room is kept for the next new one), and a text value of up to `capacity` bytes for
+  // a key that holds text.
+  void ReserveKeys(size_t count, size_t keyLength, size_t textLength);
+  void ReserveText(std::string_view key, size_t capacity);
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
@@ -69,7 +78,13 @@ class Prefs {
   using Value = std::variant<int32_t, float, std::string>;
 
   void Load();
+  // The store as its file holds it.
+  void WriteText(std::string& text) const;
   void Put(std::string_view key, Value value);
+  // Text already known to be valid UTF-8, written into the entry's own buffer.
+  void PutText(std::string_view key, std::string_view text);
+  // The entry of a key, made when missing (`made` tells); the key comes sanitized.
+  std::map<std::string, Value, std::less<>>::iterator Entry(std::string_view rawKey, bool& made);
   void MoveAside(std::string_view reason);
   void KeepUnopened(std::string_view reason);
 
@@ -78,6 +93,7 @@ class Prefs {
   std::string saveText_;  // kept, so that a save allocates nothing once it has its size
   std::string saveFailure_;
   std::map<std::string, Value, std::less<>> values_;
+  SpareNodes<std::map<std::string, Value, std::less<>>> spares_;
   uint64_t revision_ = 1;
   bool dirty_ = false;
   bool saveFailing_ = false;  // the last save failed; reported once until one succeeds

@@ -45,6 +45,11 @@ void RemoveAll(std::string& text, std::string_view part) {
 void UserStore::Load(engine::Prefs& prefs) {
   tags_.clear();
   tagsChanged_ = false;
+  prefs.ReserveKeys(SPARE_KEYS, SPARE_KEY_LENGTH, SPARE_TEXT_LENGTH);
+  spareTags_.Reserve(SPARE_KEYS, SPARE_KEY_LENGTH);
+  // Each entry of the list is its key and at most 10 bytes more ("":"flag",).
+  typesText_.reserve(prefs.GetString(TYPES_KEY).size() + SPARE_KEYS * (SPARE_KEY_LENGTH + 10));
+  prefs.ReserveText(TYPES_KEY, typesText_.capacity());
   if (!prefs.HasKey(TYPES_KEY)) {
     // Every save of a store with entries writes the list, empty or not.
     if (!prefs.Empty()) {
@@ -98,10 +103,11 @@ void UserStore::Tag(std::string_view key, Kind kind) {
   auto it = tags_.find(key);
   if (kind == Kind::Flag || kind == Kind::Long) {
     if (it != tags_.end() && it->second == kind) return;
-    tags_.insert_or_assign(std::string(key), kind);
+    if (it == tags_.end()) it = spareTags_.Insert(tags_, key);
+    it->second = kind;
     tagsChanged_ = true;
   } else if (it != tags_.end()) {
-    tags_.erase(it);
+    spareTags_.Erase(tags_, it);
     tagsChanged_ = true;
   }
 }
@@ -110,15 +116,7 @@ bool UserStore::Save(engine::Prefs& prefs, float now) {
   // A store with entries always holds the list: an empty one still says that nothing is a
   // flag or a 64-bit integer.
   if (tagsChanged_ || !prefs.HasKey(TYPES_KEY)) {
-    prefs.DeleteKey(TYPES_KEY);
-    if (tags_.empty()) {
-      if (!prefs.Empty()) prefs.SetString(TYPES_KEY, "{}");
-    } else {
-      JsonMap map;
-      for (const auto& [key, kind] : tags_)
-        map.Set(key, JsonValue(kind == Kind::Flag ? kFlagTag : kLongTag));
-      prefs.SetString(TYPES_KEY, WireJson::Write(JsonValue(std::move(map))));
-    }
+    WriteTypes(prefs);
     tagsChanged_ = false;
   }
   const bool saved = prefs.Save();
@@ -138,6 +136,33 @@ bool UserStore::Save(engine::Prefs& prefs, float now) {
   failing_ = !saved;
   changedSinceFailure_ = false;
   return saved;
+}
+
+// The list as the wire writer writes a map of texts ({"key":"flag","other":"long"}, keys in
+// order), into the kept text and from there into the store's own buffer.
+void UserStore::WriteTypes(engine::Prefs& prefs) {
+  if (tags_.empty()) {
+    // A store whose only entry is the list needs none.
+    const size_t others = prefs.Size() - (prefs.HasKey(TYPES_KEY) ? 1 : 0);
+    if (others > 0) {
+      prefs.SetString(TYPES_KEY, "{}");
+    } else {
+      prefs.DeleteKey(TYPES_KEY);
+    }
+    return;
+  }
+  std::string& text = typesText_;
+  text.clear();
+  text.push_back('{');
+  for (const auto& [key, kind] : tags_) {
+    if (text.size() > 1) text.push_back(',');
+    WireJson::WriteString(text, key);
+    text.push_back(':');
+    WireJson::WriteString(text, kind == Kind::Flag ? kFlagTag : kLongTag);
+  }
+  text.push_back('}');
+  prefs.SetString(TYPES_KEY, text);
+  prefs.ReserveText(TYPES_KEY, text.capacity());
 }
 
 std::string UserStore::ColorToString(engine::Color color) {

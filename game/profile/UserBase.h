@@ -9,6 +9,7 @@
 // A getter of a key written with another type answers the type's default and true, except that
 // the float getter reads an integer key's value.
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <map>
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SpareNodes.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Color.h"
@@ -32,13 +34,21 @@ class UserStore {
   // Runs late in every frame after every other component.
   static constexpr int SAVE_ORDER = 1 << 30;
 
+  // Keys first written during play (a flag set when a run reaches a world, ...) and the type
+  // list they grow are given room when the profile opens, so that neither the write nor the
+  // save that follows allocates: this many new keys of up to this many bytes, holding texts
+  // of up to this many bytes (a 64-bit integer's text fits).
+  static constexpr size_t SPARE_KEYS = 32;
+  static constexpr size_t SPARE_KEY_LENGTH = 64;
+  static constexpr size_t SPARE_TEXT_LENGTH = 32;
+
   // Seconds of real time before a failed save is tried again without a new change; the wait
   // doubles with every failure up to the longest.
   static constexpr float FIRST_RETRY_DELAY = 2;
   static constexpr float LONGEST_RETRY_DELAY = 60;
 
   // Reads the type list and checks it against the store's entries. A store with entries but
-  // no type list has lost it: an error names the store.
+  // no type list has lost it: an error names the store. Makes the room for new keys.
   void Load(engine::Prefs& prefs);
   Kind KindOf(const engine::Prefs& prefs, std::string_view key) const;
   void Tag(std::string_view key, Kind kind);
@@ -60,7 +70,13 @@ class UserStore {
   static std::optional<int64_t> ParseLong(std::string_view text);
 
  private:
-  std::map<std::string, Kind, std::less<>> tags_;
+  using Tags = std::map<std::string, Kind, std::less<>>;
+
+  void WriteTypes(engine::Prefs& prefs);
+
+  Tags tags_;
+  engine::SpareNodes<Tags> spareTags_;
+  std::string typesText_;  // the type list's text, kept so that writing it allocates nothing
   bool tagsChanged_ = false;
   bool failing_ = false;
   bool changedSinceFailure_ = false;
@@ -150,7 +166,9 @@ class UserBase : public SingletonBehaviour<T> {
   void SetSetting(std::string_view lKey, int64_t lValue) {
     if (!Mark()) return;
     m_Store.Tag(lKey, Kind::Long);
-    Prefs().SetString(lKey, std::to_string(lValue));
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, lValue).ptr;
+    Prefs().SetString(lKey, std::string_view(digits, size_t(end - digits)));
   }
   void SetSetting(std::string_view lKey, engine::Color lValue) {
     SetSetting(lKey, std::string_view(ColorToString(lValue)));

@@ -62,8 +62,10 @@ TEST(LogLineAlloc, LinesThroughTheLogAndConsoleAllocateNothingOnceTheHistoryIsFu
     if (!line.stack.empty() && big[0]) ++counts.withStack;
   });
 
+  // Warm: the history full, and every slot has held each kind of line once
+  // (a slot keeps the capacity of the longest stack it held).
   int i = 0;
-  for (; i < cap + 100; ++i) WriteLine(i);
+  for (; i < 3 * cap + 100; ++i) WriteLine(i);
   ASSERT_EQ(console.m_ConsoleLog->size(), size_t(cap));
 
   const long before = bench::Allocations();

@@ -4,6 +4,9 @@
 // stderr only.
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,25 +56,38 @@ class Log {
                         std::string_view stack = {}) {
     Write(LogType::Exception, text, context, stack);
   }
+  // One line made of pieces written one after another, joined in the log's
+  // own kept buffer rather than in a string built first:
+  // Log::Join(LogType::Warning, {"Lost track of ", Name()}).
+  static void Join(LogType type, std::initializer_list<std::string_view> pieces,
+                   Ref<Object> context = {});
 
   // Subscribers of the current engine's log; the id unsubscribes.
   static int Subscribe(Subscriber subscriber);
   static void Unsubscribe(int id);
 };
 
-// The per-engine half of the log: its subscribers.
+// The per-engine half of the log: its subscribers. Delivering a line neither
+// copies a subscriber nor, once its buffers are warm, the line's text.
 class LogHub {
  public:
   int Subscribe(Log::Subscriber subscriber);
   void Unsubscribe(int id);
   void Deliver(const LogLine& line);
+  // Builds the line, its text the pieces joined, in a buffer the hub keeps
+  // (one per nesting level, for a subscriber that logs while it hears a line)
+  // and delivers it.
+  void Deliver(LogType type, std::span<const std::string_view> pieces, std::string_view stack,
+               Ref<Object> context);
 
  private:
   struct Entry {
     int id;
-    Log::Subscriber fn;
+    // Held by pointer so that a call survives the list growing under it.
+    std::unique_ptr<Log::Subscriber> fn;
   };
   std::vector<Entry> subscribers_;
+  std::vector<std::unique_ptr<LogLine>> buffers_;
   int nextId_ = 1;
   int delivering_ = 0;
   bool removed_ = false;

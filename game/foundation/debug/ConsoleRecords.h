@@ -1,7 +1,10 @@
 #pragma once
 // What the debug console keeps: captured lines and the registered slots.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +34,69 @@ struct ConsoleLog {
   // plain ones get a "Stack" button that folds their stack trace open and shut.
   void Display(eLogPassage lPassage);
   void DisplayStack(std::string_view lText);
+};
+
+// The console's captured lines, oldest first, at most a cap of them. Once the
+// cap is reached a new line takes the oldest line's slot and is assigned into
+// that slot's kept capacity, so a full history takes lines without allocating.
+// Slots live in a deque: a line held by reference stays where it is while
+// lines are added.
+class ConsoleLines {
+ public:
+  // A new slot's text capacity: lines up to this long reuse any full slot.
+  static constexpr size_t kLineCapacity = 128;
+
+  size_t size() const { return slots_.size(); }
+  bool empty() const { return slots_.empty(); }
+  ConsoleLog& operator[](size_t i) { return slots_[(head_ + i) % slots_.size()]; }
+  const ConsoleLog& operator[](size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
+  ConsoleLog& front() { return (*this)[0]; }
+  const ConsoleLog& front() const { return (*this)[0]; }
+  ConsoleLog& back() { return (*this)[slots_.size() - 1]; }
+  const ConsoleLog& back() const { return (*this)[slots_.size() - 1]; }
+  void clear() {
+    slots_.clear();
+    head_ = 0;
+  }
+  // Adds a line whatever the cap.
+  void push_back(ConsoleLog lLine) {
+    Unwrap();
+    slots_.push_back(std::move(lLine));
+  }
+
+  // The slot for the newest line, keeping at most lCap lines: a fresh slot
+  // until lCap are kept, then the oldest one, which the caller overwrites in
+  // full. Null (and nothing kept) when lCap is below 1.
+  ConsoleLog* Next(int lCap) {
+    if (lCap < 1) {
+      clear();
+      return nullptr;
+    }
+    const size_t lMax = size_t(lCap);
+    if (slots_.size() < lMax) {
+      Unwrap();
+      slots_.emplace_back().m_Text.reserve(kLineCapacity);
+      return &slots_.back();
+    }
+    if (slots_.size() > lMax) {
+      Unwrap();
+      slots_.erase(slots_.begin(), slots_.begin() + std::ptrdiff_t(slots_.size() - lMax));
+    }
+    ConsoleLog& lSlot = slots_[head_];
+    head_ = (head_ + 1) % slots_.size();
+    return &lSlot;
+  }
+
+ private:
+  // Puts the oldest line first again.
+  void Unwrap() {
+    if (head_ == 0) return;
+    std::rotate(slots_.begin(), slots_.begin() + std::ptrdiff_t(head_), slots_.end());
+    head_ = 0;
+  }
+
+  std::deque<ConsoleLog> slots_;
+  size_t head_ = 0;  // the oldest line's slot
 };
 
 // A registrant's callback, skipped once the registrant is destroyed.

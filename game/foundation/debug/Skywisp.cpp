@@ -138,16 +138,20 @@ void Skywisp::LogException(const std::exception& exception, bool /*lConsole*/) {
 void Skywisp::EngineLogCallback(std::string_view lText, std::string_view lStack,
                                 engine::LogType lType) {
   if (m_State == eBehaviors::Off || !m_ConsoleLog) return;
-  ConsoleLog lLine;
-  lLine.m_Text = std::string(lText);
-  if (lType != engine::LogType::Info) lLine.m_Stack = std::string(lStack);
-  lLine.m_Frame = int(GetEngine().FrameCount());
-  lLine.m_Time = float(GetEngine().GetTime().realtime);
-  lLine.m_Color = ColourOf(lType);
-  lLine.m_Type = lType;
-  lLine.m_Page = PageBits(lText);
-  m_ConsoleLog->push_back(std::move(lLine));
-  if (int(m_ConsoleLog->size()) > m_MaxLogs) m_ConsoleLog->pop_front();
+  // Once the history is full the oldest line's slot is reused in place.
+  ConsoleLog* lLine = m_ConsoleLog->Next(m_MaxLogs);
+  if (!lLine) return;
+  lLine->m_Text.assign(lText);
+  if (lType != engine::LogType::Info)
+    lLine->m_Stack.assign(lStack);
+  else
+    lLine->m_Stack.clear();
+  lLine->m_Frame = int(GetEngine().FrameCount());
+  lLine->m_Time = float(GetEngine().GetTime().realtime);
+  lLine->m_Color = ColourOf(lType);
+  lLine->m_Type = lType;
+  lLine->m_Page = PageBits(lText);
+  lLine->m_Foldout = false;
 }
 
 // Each bracketed tag that names a page sets that page's bit; none gives "Default".

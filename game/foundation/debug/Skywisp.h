@@ -160,7 +160,7 @@ class Skywisp : public engine::Behaviour {
 
   // Each list is absent until it is first needed (the line list: until the
   // console registers while not Off).
-  std::optional<std::deque<ConsoleLog>> m_ConsoleLog;
+  std::optional<ConsoleLines> m_ConsoleLog;
   std::optional<std::vector<CustomFunction>> m_CustomFunctions;
   std::optional<std::vector<CustomToggles>> m_CustomToggles;
   std::optional<std::vector<CustomVariables>> m_CustomVariables;

@@ -155,7 +155,7 @@ void PelkObjectRuntime::HitByEnemy(PelkObjectRuntime& lEnemy, MapPiece&, int) {
                         def->m_EndEffectScale * kObjectEffectScale);
   }
   if (rules->m_EnemyEvent == EnemyEvent::destroy_enemy) {
-    engine::Log::Warning("Croco Death by Object: " + Name());
+    engine::Log::Join(engine::LogType::Warning, {"Croco Death by Object: ", Name()});
     lEnemy.KillTrolley();
   }
 }

@@ -230,6 +230,32 @@ TEST_F(EngineTest, LogDeliversInOrderWithContext) {
   EXPECT_EQ(int(LogType::Exception), 4);
 }
 
+// Lines are built in buffers the log keeps: a line written by a subscriber
+// while it hears one must leave the line it hears intact.
+TEST_F(EngineTest, ASubscriberMayLogSubscribeAndUnsubscribeWhileHearingALine) {
+  auto& o = engine.CreateObject("ctx");
+  std::vector<std::string> laterHeard;
+  std::string afterNested;
+  Object* contextAfterNested = nullptr;
+  int self = 0;
+  self = Log::Subscribe([&](const LogLine& line) {
+    if (line.text != "outer") return;
+    Log::Join(LogType::Info, {"inner ", "line"});
+    afterNested = line.text;
+    contextAfterNested = line.context.Get();
+    Log::Subscribe([&](const LogLine& l) { laterHeard.push_back(l.text); });
+    Log::Unsubscribe(self);
+  });
+  Log::Warning("outer", Ref<Object>(o));
+  Log::Info("next");
+  EXPECT_EQ(afterNested, "outer");
+  EXPECT_EQ(contextAfterNested, &o);
+  std::vector<std::string> texts;
+  for (auto& l : lines) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"outer", "inner line", "next"}));
+  EXPECT_EQ(laterHeard, (std::vector<std::string>{"next"}));
+}
+
 }  // namespace
 }  // namespace engine::testing
 

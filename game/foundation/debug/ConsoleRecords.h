@@ -36,54 +36,64 @@ struct ConsoleLog {
   void DisplayStack(std::string_view lText);
 };
 
-// The console's captured lines, oldest first, at most a cap of them. Once the
-// cap is reached a new line takes the oldest line's slot and is assigned into
-// that slot's kept capacity, so a full history takes lines without allocating.
+// The console's captured lines, oldest first, at most a cap of them. The slots
+// for a cap are made with the first line; each new line is assigned into a
+// slot's kept capacity (the oldest line's once the cap is reached), so the
+// history takes lines without allocating.
 // Slots live in a deque: a line held by reference stays where it is while
 // lines are added.
 class ConsoleLines {
  public:
-  // A new slot's text capacity: lines up to this long reuse any full slot.
+  // A slot's text capacity: lines up to this long reuse any slot.
   static constexpr size_t kLineCapacity = 128;
 
-  size_t size() const { return slots_.size(); }
-  bool empty() const { return slots_.empty(); }
-  ConsoleLog& operator[](size_t i) { return slots_[(head_ + i) % slots_.size()]; }
-  const ConsoleLog& operator[](size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  ConsoleLog& operator[](size_t i) { return slots_[(head_ + i) % count_]; }
+  const ConsoleLog& operator[](size_t i) const { return slots_[(head_ + i) % count_]; }
   ConsoleLog& front() { return (*this)[0]; }
   const ConsoleLog& front() const { return (*this)[0]; }
-  ConsoleLog& back() { return (*this)[slots_.size() - 1]; }
-  const ConsoleLog& back() const { return (*this)[slots_.size() - 1]; }
+  ConsoleLog& back() { return (*this)[count_ - 1]; }
+  const ConsoleLog& back() const { return (*this)[count_ - 1]; }
+  // Forgets every line; the slots stay for the next ones.
   void clear() {
-    slots_.clear();
+    count_ = 0;
     head_ = 0;
   }
   // Adds a line whatever the cap.
   void push_back(ConsoleLog lLine) {
     Unwrap();
-    slots_.push_back(std::move(lLine));
+    if (count_ < slots_.size())
+      slots_[count_] = std::move(lLine);
+    else
+      slots_.push_back(std::move(lLine));
+    ++count_;
   }
 
-  // The slot for the newest line, keeping at most lCap lines: a fresh slot
-  // until lCap are kept, then the oldest one, which the caller overwrites in
-  // full. Null (and nothing kept) when lCap is below 1.
+  // The slot for the newest line, keeping at most lCap lines: the next free
+  // slot until lCap are kept, then the oldest one, which the caller overwrites
+  // in full. The first call for a cap makes all its slots, so that no later
+  // line allocates. Null (and nothing kept) when lCap is below 1.
   ConsoleLog* Next(int lCap) {
     if (lCap < 1) {
       clear();
       return nullptr;
     }
     const size_t lMax = size_t(lCap);
-    if (slots_.size() < lMax) {
+    if (count_ < lMax) {
       Unwrap();
-      slots_.emplace_back().m_Text.reserve(kLineCapacity);
-      return &slots_.back();
+      while (slots_.size() < lMax) slots_.emplace_back().m_Text.reserve(kLineCapacity);
+      return &slots_[count_++];
     }
-    if (slots_.size() > lMax) {
+    if (count_ > lMax) {
       Unwrap();
-      slots_.erase(slots_.begin(), slots_.begin() + std::ptrdiff_t(slots_.size() - lMax));
+      // The oldest lines go; their slots join the spare ones at the end.
+      std::rotate(slots_.begin(), slots_.begin() + std::ptrdiff_t(count_ - lMax),
+                  slots_.begin() + std::ptrdiff_t(count_));
+      count_ = lMax;
     }
     ConsoleLog& lSlot = slots_[head_];
-    head_ = (head_ + 1) % slots_.size();
+    head_ = (head_ + 1) % count_;
     return &lSlot;
   }
 
@@ -91,12 +101,14 @@ class ConsoleLines {
   // Puts the oldest line first again.
   void Unwrap() {
     if (head_ == 0) return;
-    std::rotate(slots_.begin(), slots_.begin() + std::ptrdiff_t(head_), slots_.end());
+    std::rotate(slots_.begin(), slots_.begin() + std::ptrdiff_t(head_),
+                slots_.begin() + std::ptrdiff_t(count_));
     head_ = 0;
   }
 
-  std::deque<ConsoleLog> slots_;
-  size_t head_ = 0;  // the oldest line's slot
+  std::deque<ConsoleLog> slots_;  // the lines first, then spare slots
+  size_t count_ = 0;              // lines kept
+  size_t head_ = 0;               // the oldest line's slot, while the history is full
 };
 
 // A registrant's callback, skipped once the registrant is destroyed.

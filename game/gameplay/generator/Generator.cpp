@@ -38,11 +38,8 @@ int DrawCount(const Pieces& group) {
   return engine::Random::Range(group.m_countMin, int(top));
 }
 
-// The profile key set when a run reaches Eldorado, built once.
-const std::string& ReachedEldoradoKey() {
-  static const std::string key = "reached_eldorado";
-  return key;
-}
+// The profile key set when a run reaches Eldorado, built once at start-up.
+const std::string kReachedEldoradoKey = "reached_eldorado";
 
 GeneratorHooks& HookStore() {
   static GeneratorHooks hooks;
@@ -342,6 +339,11 @@ void Generator::p_WarmTrackModels() {
     for (engine::SceneObject* copy : taken) pool.Give(*model, *copy);
   }
   engine::Random::SetState(drawn);
+  // Every scene's sections fit in the list of those valid for a build.
+  size_t sections = 0;
+  for (const Scene& scene : m_SceneDefinitions->m_scenes)
+    sections = std::max(sections, scene.m_sections.size());
+  p_ValidSections.reserve(sections);
 }
 
 void Generator::StartGenerator(EnvironmentController* env) {
@@ -504,7 +506,7 @@ void Generator::GenerateScene(Scene* requested) {
 
   m_ActiveWorld = scene->m_WorldType;
   if (m_ActiveWorld == WorldsEnum::eldorado && hooks.SetProfileSetting)
-    hooks.SetProfileSetting(ReachedEldoradoKey(), true);
+    hooks.SetProfileSetting(kReachedEldoradoKey, true);
   if (engine::Ref<AudioManager> audio = AudioManager::Instance()) {
     const auto loaded = std::find_if(p_SceneMusic.begin(), p_SceneMusic.end(),
                                      [scene](const auto& music) { return music.first == scene; });

@@ -14,6 +14,7 @@
 
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/Engine.h"
+#include "engine/io/Http.h"
 #include "engine/io/Prefs.h"
 #include "game/foundation/base/TimedDestroy.h"
 #include "game/gameplay/enemies/EnemyTrolleyHelper.h"
@@ -255,6 +256,51 @@ TEST_F(SteadyFrame, EngineStepsThatChangeTheTrackAllocateNothing) {
   }
   EXPECT_GT(retiring, 5) << "pieces should be retired in counted steps";
   EXPECT_GT(modelling, 10) << "track models should come and go in counted steps";
+  EXPECT_EQ(allocating, 0) << "steps that allocated:" << frames.str();
+  EXPECT_GT(TrolleyState::Speed(), 0) << "the trolley should still be driving";
+}
+
+// Every engine step of a minute's drive allocates nothing, whatever it does:
+// laying, entering and retiring pieces, building the next scene (its music
+// fades in), picking up coins and their effects, waking and ending enemies,
+// saving the profile and writing log lines. It runs offline, as the drive
+// benchmark does, so that no request to the back end is made.
+TEST_F(SteadyFrame, EveryEngineStepOfAMinutesDriveAllocatesNothing) {
+  engine.Service<engine::HttpClient>().SetAllowedHosts({});
+  RunFixture::PutProfile(dir, RunFixture::NoTutorialProfile());
+  RunFixture::AddRunScene(engine);
+  ASSERT_TRUE(engine.LoadScene(RunFixture::kSceneName));
+  engine.Find("RunFixture")->GetComponent<RunFixture>()->m_ReportEvery = 0;
+  engine::Ref<PlayerController> player = PlayerController::Instance();
+  ASSERT_TRUE(player);
+  player->SetCheatInvincibility(true);
+  for (int i = 0; i < 600; ++i) engine.Step();
+  ASSERT_GT(TrolleyState::Speed(), 0) << "the trolley should be driving";
+  auto* generator = engine.FindComponent<Generator>();
+  ASSERT_NE(generator, nullptr);
+
+  int scenes = 0, saves = 0, allocating = 0;
+  const int gold = player->gold();
+  std::ostringstream frames;
+  auto saved = Saved(dir);
+  for (int i = 0; i < 3600; ++i) {
+    player->_currentEnergy = 150;  // never runs dry, so the drive goes on
+    const Scene* scene = generator->CurrentScene();
+    const long before = bench::Allocations();
+    engine.Step();
+    const long allocations = bench::Allocations() - before;
+    scenes += generator->CurrentScene() != scene;
+    auto savedNow = Saved(dir);
+    saves += savedNow != saved;
+    saved.swap(savedNow);
+    if (allocations != 0) {
+      ++allocating;
+      frames << " " << i << " (" << allocations << ")";
+    }
+  }
+  EXPECT_GT(scenes, 0) << "the drive should build a scene";
+  EXPECT_GT(saves, 0) << "the profile should save during the drive";
+  EXPECT_GT(player->gold(), gold) << "the drive should pick up coins";
   EXPECT_EQ(allocating, 0) << "steps that allocated:" << frames.str();
   EXPECT_GT(TrolleyState::Speed(), 0) << "the trolley should still be driving";
 }

@@ -1,15 +1,11 @@
 // The shipped game scene with a run started as the run fixture starts it: the
 // managers are made (the profile among them, on a data directory of its own), a
 // run starts on Trainyard and the trolley drives. One benchmark frame is one engine step in
-// the middle of that drive. Track models and pickup effects come from the
-// engine's pool of copies, and the track models are made when the run first
-// starts, as many as can stand at once, each with room for the objects placed on it,
-// so building, placing and retiring the track allocates nothing. What still allocates:
-// effects that do not go back to the pool, the music's cross-fade when a scene is built,
-// the routines an enemy wakes and ends in, the heartbeat of the offline network client
-// and the log lines of the drive. It runs offline, as the
-// tests do. The trolley drives invincible, so that the track's obstacles
-// neither slow nor end the drive.
+// the middle of that drive. Track models and effects come from the engine's pool of
+// copies, made ahead when the run first starts, and the engine's lists, the profile's
+// store and the console keep their room, so no frame of the drive should allocate:
+// the counters show any that does. It runs offline, as the tests do. The trolley
+// drives invincible, so that the track's obstacles neither slow nor end the drive.
 
 #include <benchmark/benchmark.h>
 

@@ -81,9 +81,10 @@ void BM_GameSceneFrameDuringADrive(benchmark::State& state) {
     mostInAFrame = std::max(mostInAFrame, now - last);
     last = now;
   }
+  // Counted before the counters below are made: they allocate.
+  const long allocations = bench::Allocations() - before;
   state.counters["allocs_most_in_a_frame"] = double(mostInAFrame);
-  state.counters["allocs_per_frame"] =
-      double(bench::Allocations() - before) / double(state.iterations());
+  state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
   state.counters["frames_allocating"] = double(framesAllocating);
   state.counters["speed"] = TrolleyState::Speed();
   state.counters["distance"] = player->distance();
